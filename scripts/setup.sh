@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the Debian packages the build, the panel and the tests need.
+# Runs apt-get only when something is missing; uses sudo when not root.
+set -eu
+PKGS="cmake ninja-build g++ qtbase5-dev libqt5svg5 libqwt-qt5-dev qt5-style-plugin-plastique \
+fonts-liberation xvfb xauth"
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "Installing:$missing"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
