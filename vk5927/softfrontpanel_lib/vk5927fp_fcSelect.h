@@ -25,6 +25,9 @@ public:
     virtual int findFC();
     int connectFC();
 
+    // The warning for the typed entries, or empty text when they are valid.
+    static QString addressEntryProblem(const QStringList &descriptors, const QList<int> &fcNumbers);
+
     QPushButton *okButton;
     QTreeWidget *tree;
     QPushButton *cancelButton;
@@ -39,6 +42,9 @@ public:
 public slots:
     void dblClick(QTreeWidgetItem *item);
     void okPressed();
+
+private:
+    QString modelText() const;
 };
 
 #endif
