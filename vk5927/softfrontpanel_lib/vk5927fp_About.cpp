@@ -21,7 +21,8 @@
 #error "SFP_LICENSE_HOST must name the scheme and host of the licence web page"
 #endif
 
-namespace {
+namespace
+{
 const char *const valueLabelNames[] = {"commonLibVersionLabel", "driverVersionLabel",
                                        "sfpVersionLabel",       "deviceModelLabel",
                                        "revisionLabel",         "serialNumberLabel"};
@@ -32,10 +33,9 @@ bool qtIsVersion4()
 }
 } // namespace
 
-vk5927fp_About::vk5927fp_About(const char *sfpVersion, const char *driverVersion,
-                               const char *model, const char *copyright, QWidget *parent,
-                               const char *commonLibVersion, const char *qwtVersion,
-                               bool showKissFft)
+vk5927fp_About::vk5927fp_About(const char *sfpVersion, const char *driverVersion, const char *model,
+                               const char *copyright, QWidget *parent, const char *commonLibVersion,
+                               const char *qwtVersion, bool showKissFft)
     : QDialog(parent)
 {
     for (int i = 0; i < valueLabelCount; ++i)
@@ -51,11 +51,11 @@ vk5927fp_About::vk5927fp_About(const char *sfpVersion, const char *driverVersion
     auto *mainLayout = new QVBoxLayout(this);
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *headerLabel = new QLabel(
-        QStringLiteral("<font size='5' bold>Kestrion %1 VXIplug&play Driver<br>"
-                       "Soft Front Panel Application</font>")
-            .arg(modelText),
-        this);
+    auto *headerLabel =
+        new QLabel(QStringLiteral("<font size='5' bold>Kestrion %1 VXIplug&play Driver<br>"
+                                  "Soft Front Panel Application</font>")
+                       .arg(modelText),
+                   this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     mainLayout->addWidget(headerLabel);
@@ -189,8 +189,7 @@ void vk5927fp_About::addDevice(const QString &serialNumber, const QString &revis
     if (m_devices.isEmpty()) {
         m_hardwareForm->addRow(QStringLiteral("Device Model:"), &m_valueLabels[deviceModelLabel]);
         m_hardwareForm->addRow(QStringLiteral("Revision:"), &m_valueLabels[revisionLabel]);
-        m_hardwareForm->addRow(QStringLiteral("Serial Number:"),
-                               &m_valueLabels[serialNumberLabel]);
+        m_hardwareForm->addRow(QStringLiteral("Serial Number:"), &m_valueLabels[serialNumberLabel]);
         m_valueLabels[deviceModelLabel].setText(deviceModel);
         m_valueLabels[revisionLabel].setText(revision);
         m_valueLabels[serialNumberLabel].setText(serialNumber);

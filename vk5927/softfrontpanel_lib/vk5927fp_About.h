@@ -34,9 +34,8 @@ public:
 
     // Empty versions are taken from what the software rows show when the
     // device is added.
-    void addDevice(const QString &serialNumber, const QString &revision,
-                   const QString &deviceModel, const QString &driverVersion = QString(),
-                   const QString &sfpVersion = QString());
+    void addDevice(const QString &serialNumber, const QString &revision, const QString &deviceModel,
+                   const QString &driverVersion = QString(), const QString &sfpVersion = QString());
 
     void addInfo(const QString &rowText, const QString &value, bool hardware);
     void addHardwareInfo(const QString &rowText, const QString &value);
