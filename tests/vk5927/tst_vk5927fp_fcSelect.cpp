@@ -1,0 +1,374 @@
+#include "ModalAnswerer.h"
+#include "vk5927fp_fcEnterAddress.h"
+#include "vk5927fp_fcEnterAddressFc.h"
+#include "vk5927fp_fcSelect.h"
+#include "vk5927fp_genFC.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+// A card whose open answers what the test sets, recording what it was given.
+class ScriptedCard : public vk5927fp_genFC
+{
+public:
+    ScriptedCard() { modelCode = 0x7248; }
+    bool isSupported(uint16_t code) override { return code == 0x7070; }
+    QString description() override { return {}; }
+    QString copyright() override { return {}; }
+    QString sfpVersion() override { return {}; }
+    QString driverRevision() override { return {}; }
+    QString errorMessage(int32_t) override { return errorText; }
+    int32_t init(const char *rsrc, const int16_t *fc, uint16_t idQuery, uint16_t reset,
+                 uint32_t *vi) override
+    {
+        opened << QString::fromLatin1(rsrc);
+        openedFc << fc[0];
+        flags << (idQuery == 1 && reset == 1);
+        const int32_t status = statuses.isEmpty() ? 0 : statuses.takeFirst();
+        if (status == 0)
+            *vi = 42;
+        return status;
+    }
+    int32_t initSave(const char *, const int16_t *, int16_t, uint16_t, uint16_t,
+                     uint32_t *) override
+    {
+        return -1;
+    }
+    int32_t reinit(uint32_t *) override { return -1; }
+    int32_t close(uint32_t) override { return 0; }
+    int32_t reset(uint32_t) override { return 0; }
+
+    QList<int32_t> statuses;
+    QString errorText = "card says no";
+    QStringList opened;
+    QList<int> openedFc;
+    QList<bool> flags;
+};
+
+QTreeWidgetItem *cardRow(QTreeWidgetItem *parent, const QString &label, int fc,
+                         const QString &descriptor)
+{
+    auto *row = new QTreeWidgetItem(parent, QStringList{label, "7248"});
+    row->setData(0, 4, fc);
+    row->setData(1, 4, descriptor);
+    row->setFlags(fc ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+    return row;
+}
+
+// An interface row, a system row, and three cards: FC 1 and FC 3 selectable,
+// FC 2 of another model.
+struct Tree {
+    QTreeWidgetItem *interfaceRow, *systemRow, *fc1, *fc2, *fc3;
+    explicit Tree(QTreeWidget *tree)
+    {
+        interfaceRow = new QTreeWidgetItem(tree, QStringList{"VXI0"});
+        interfaceRow->setFlags(Qt::ItemIsEnabled);
+        systemRow = new QTreeWidgetItem(interfaceRow, QStringList{"Slot 4 - 4871 MB"});
+        systemRow->setFlags(Qt::ItemIsEnabled);
+        fc1 = cardRow(systemRow, "FC 1", 1, "VXI0::4::INSTR");
+        fc2 = cardRow(systemRow, "FC 2", 0, "VXI0::4::INSTR");
+        fc3 = cardRow(systemRow, "FC 3", 3, "VXI0::4::INSTR");
+        tree->expandAll();
+    }
+};
+
+void typeAddress(QDialog *dialog, const QString &descriptor, int fc)
+{
+    auto *address = qobject_cast<vk5927fp_fcEnterAddress *>(dialog);
+    QVERIFY(address);
+    address->rows[0]->descriptorBox->setEditText(descriptor);
+    address->rows[0]->fcNumberBox->setCurrentIndex(fc);
+    address->accept();
+}
+} // namespace
+
+class tst_vk5927fp_fcSelect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void construction();
+    void okWithNothingSelectedStaysOpen();
+    void okTakesSelection_data();
+    void okTakesSelection();
+    void doubleClickRules_data();
+    void doubleClickRules();
+    void demoFromQuestion();
+    void cancelGivesUp_data();
+    void cancelGivesUp();
+    void addressOpensCard();
+    void addressWarningsThenRetry_data();
+    void addressWarningsThenRetry();
+    void addressRejectedReturnsToQuestion();
+    void unavailableCard_data();
+    void unavailableCard();
+
+private:
+    QTemporaryDir settingsDir;
+};
+
+void tst_vk5927fp_fcSelect::init()
+{
+    qputenv("ALLUSERSPROFILE", settingsDir.path().toLocal8Bit());
+    QFile::remove(settingsDir.path() + "/Quorvel/DefaultInstrDescr.ini");
+}
+
+void tst_vk5927fp_fcSelect::construction()
+{
+    ScriptedCard card;
+    vk5927fp_fcSelect single(&card, 0);
+    QCOMPARE(single.windowTitle(), QString("Kestrion 7248 SFP: Select Function Card"));
+    QCOMPARE(single.tree->columnCount(), 2);
+    QCOMPARE(single.tree->headerItem()->text(0), QString("System"));
+    QCOMPARE(single.tree->headerItem()->text(1), QString("FC Model"));
+    QCOMPARE(single.tree->selectionMode(), QAbstractItemView::SingleSelection);
+    const int h = single.fontMetrics().height();
+    QCOMPARE(single.tree->minimumWidth(), 24 * h);
+    QCOMPARE(single.tree->minimumHeight(), 24 * h);
+    QCOMPARE(single.demoMode, 0);
+    QCOMPARE(single.vi, 0u);
+    vk5927fp_fcSelect multi(&card, 1);
+    QCOMPARE(multi.tree->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+void tst_vk5927fp_fcSelect::okWithNothingSelectedStaysOpen()
+{
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    Tree tree(dialog.tree);
+    dialog.show();
+    dialog.okButton->click();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.fcCount, 0);
+    QVERIFY(dialog.descriptor.isEmpty());
+}
+
+void tst_vk5927fp_fcSelect::okTakesSelection_data()
+{
+    QTest::addColumn<QList<int>>("select"); // 1, 3 card rows; 2 the other model
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("descriptor");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("one card") << QList<int>{3} << true << "VXI0::4::INSTR" << QList<int>{3};
+    QTest::newRow("two cards of one carrier")
+        << QList<int>{1, 3} << true << "VXI0::4::INSTR,VXI0::4::INSTR" << QList<int>{1, 3};
+}
+
+void tst_vk5927fp_fcSelect::okTakesSelection()
+{
+    QFETCH(QList<int>, select);
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 1);
+    Tree tree(dialog.tree);
+    dialog.show();
+    for (int fc : select)
+        (fc == 1 ? tree.fc1 : tree.fc3)->setSelected(true);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.okButton->click();
+    QCOMPARE(accepted.count(), 1);
+    QTEST(dialog.descriptor, "descriptor");
+    QFETCH(QList<int>, numbers);
+    QCOMPARE(dialog.fcCount, numbers.size());
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(int(dialog.fcNumbers[i]), numbers[i]);
+}
+
+void tst_vk5927fp_fcSelect::doubleClickRules_data()
+{
+    QTest::addColumn<int>("clicked"); // 0 interface, 1 system, 2 other model, 3 FC 3
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("interface row") << 0 << false;
+    QTest::newRow("system row") << 1 << false;
+    QTest::newRow("other model") << 2 << false;
+    QTest::newRow("selectable card") << 3 << true;
+}
+
+void tst_vk5927fp_fcSelect::doubleClickRules()
+{
+    QFETCH(int, clicked);
+    QFETCH(bool, accepted);
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 1);
+    Tree tree(dialog.tree);
+    dialog.show();
+    tree.fc1->setSelected(true); // several selected: a double-click still takes one
+    QTreeWidgetItem *rows[] = {tree.interfaceRow, tree.systemRow, tree.fc2, tree.fc3};
+    dialog.tree->setCurrentItem(rows[clicked], 0, QItemSelectionModel::NoUpdate);
+    QSignalSpy spy(&dialog, &QDialog::accepted);
+    emit dialog.tree->itemDoubleClicked(rows[clicked], 0);
+    QCOMPARE(spy.count(), accepted ? 1 : 0);
+    if (accepted) {
+        QCOMPARE(dialog.fcCount, 1);
+        QCOMPARE(int(dialog.fcNumbers[0]), 3);
+        QCOMPARE(dialog.descriptor, QString("VXI0::4::INSTR"));
+    } else {
+        QCOMPARE(dialog.fcCount, 0);
+    }
+}
+
+void tst_vk5927fp_fcSelect::demoFromQuestion()
+{
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Run In Demo Mode");
+    QCOMPARE(dialog.connectFC(), 1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QString("Kestrion 7248 SFP: Select Function Card"));
+    QCOMPARE(answerer.seen[0].text, QString("How to connect to 7248 Function Card?"));
+    QStringList buttons = answerer.seen[0].buttons;
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Auto Find", "Cancel", "Enter Address", "Run In Demo Mode"}));
+    QCOMPARE(dialog.demoMode, 1);
+    QCOMPARE(dialog.descriptor, QString("VXI0::1::INSTR"));
+    QCOMPARE(int(dialog.fcNumbers[0]), 1);
+    QCOMPARE(dialog.fcCount, 1);
+    QCOMPARE(dialog.vi, 0u);
+    QVERIFY(card.opened.isEmpty());
+}
+
+void tst_vk5927fp_fcSelect::cancelGivesUp_data()
+{
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("closing the box") << true;
+}
+
+void tst_vk5927fp_fcSelect::cancelGivesUp()
+{
+    QFETCH(bool, byClosing);
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    if (byClosing)
+        answerer.act([](QDialog *box) { box->close(); });
+    else
+        answerer.answer("Cancel");
+    QCOMPARE(dialog.connectFC(), 0);
+    QVERIFY(card.opened.isEmpty());
+}
+
+void tst_vk5927fp_fcSelect::addressOpensCard()
+{
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Enter Address");
+    answerer.act([](QDialog *d) { typeAddress(d, "VXI0::4::INSTR", 2); });
+    QCOMPARE(dialog.connectFC(), 1);
+    QCOMPARE(card.opened, QStringList{"VXI0::4::INSTR"});
+    QCOMPARE(card.openedFc, QList<int>{2});
+    QCOMPARE(card.flags, QList<bool>{true});
+    QCOMPARE(dialog.vi, 42u);
+    QCOMPARE(dialog.demoMode, 0);
+    QCOMPARE(dialog.fcCount, 1);
+    QCOMPARE(dialog.descriptor, QString("VXI0::4::INSTR"));
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].title, QString("Kestrion 7248 SFP: Enter Function Card Address"));
+}
+
+void tst_vk5927fp_fcSelect::addressWarningsThenRetry_data()
+{
+    QTest::addColumn<QString>("descriptor");
+    QTest::addColumn<int>("fc");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no FC number") << "VXI0::4::INSTR" << 0
+                                  << "Please enter the resource descriptor and select the "
+                                     "Function Card number."
+                                  << "VXI0::4::INSTR";
+    // An empty first place reads back as the default descriptor.
+    QTest::newRow("empty descriptor") << "" << 3
+                                      << "Please enter the resource descriptor and select the "
+                                         "Function Card number."
+                                      << "TCPIP::192.168.2.100::INSTR";
+}
+
+void tst_vk5927fp_fcSelect::addressWarningsThenRetry()
+{
+    QFETCH(QString, descriptor);
+    QFETCH(int, fc);
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Enter Address");
+    answerer.act([=](QDialog *d) { typeAddress(d, descriptor, fc); });
+    answerer.answer("OK"); // the warning
+    QString shownAgain;
+    answerer.act([&](QDialog *d) {
+        // The address dialog again, its history already holding what was typed.
+        auto *address = qobject_cast<vk5927fp_fcEnterAddress *>(d);
+        shownAgain = address->rows[0]->descriptorBox->currentText();
+        typeAddress(d, "VXI0::4::INSTR", 1);
+    });
+    QCOMPARE(dialog.connectFC(), 1);
+    QCOMPARE(answerer.seen.size(), 4);
+    QCOMPARE(answerer.seen[2].title, QString("Kestrion  SFP Warning message"));
+    QTEST(answerer.seen[2].text, "warning");
+    QTEST(shownAgain, "shown");
+    QCOMPARE(card.opened, QStringList{"VXI0::4::INSTR"});
+    QCOMPARE(card.openedFc, QList<int>{1});
+}
+
+void tst_vk5927fp_fcSelect::addressRejectedReturnsToQuestion()
+{
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Enter Address");
+    answerer.answer("Cancel");
+    answerer.answer("Run In Demo Mode");
+    QCOMPARE(dialog.connectFC(), 1);
+    QCOMPARE(answerer.seen.size(), 3);
+    QCOMPARE(answerer.seen[2].text, QString("How to connect to 7248 Function Card?"));
+    QCOMPARE(dialog.demoMode, 1);
+}
+
+void tst_vk5927fp_fcSelect::unavailableCard_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errorText");
+    QTest::addColumn<bool>("commonText");
+    QTest::newRow("error") << -1073807343 << "card says no" << false;
+    QTest::newRow("warning counts as unavailable") << 1073676421 << "card says no" << false;
+    QTest::newRow("driver has no text") << -1073807343 << "" << true;
+}
+
+void tst_vk5927fp_fcSelect::unavailableCard()
+{
+    QFETCH(int, status);
+    QFETCH(QString, errorText);
+    QFETCH(bool, commonText);
+    ScriptedCard card;
+    card.statuses = {status};
+    card.errorText = errorText;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Enter Address");
+    answerer.act([](QDialog *d) { typeAddress(d, "VXI0::9::INSTR", 1); });
+    answerer.answer("Try Again");
+    answerer.answer("Enter Address"); // back at the question, not the address dialog
+    answerer.act([](QDialog *d) { typeAddress(d, "VXI0::4::INSTR", 1); });
+    QCOMPARE(dialog.connectFC(), 1);
+
+    QCOMPARE(answerer.seen.size(), 5);
+    const auto &unavailable = answerer.seen[2];
+    QCOMPARE(unavailable.title, QString("Kestrion 7248 SFP: Select Function Card"));
+    QCOMPARE(unavailable.buttons, (QStringList{"Try Again", "Cancel"}));
+    QVERIFY(unavailable.text.startsWith("Selected 7248 Function Card is unavailable.\nError: "));
+    const QString error = unavailable.text.section("\nError: ", 1);
+    if (commonText)
+        QVERIFY(!error.isEmpty());
+    else
+        QCOMPARE(error, errorText);
+    QCOMPARE(answerer.seen[3].text, QString("How to connect to 7248 Function Card?"));
+    QCOMPARE(card.opened, (QStringList{"VXI0::9::INSTR", "VXI0::4::INSTR"}));
+}
+
+QTEST_MAIN(tst_vk5927fp_fcSelect)
+#include "tst_vk5927fp_fcSelect.moc"
