@@ -1,9 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages the build, the panel and the tests need.
 # Runs apt-get only when something is missing; uses sudo when not root.
+#
+#   scripts/setup.sh            what the panel and the tests need
+#   scripts/setup.sh --quality  also what the quality gates need (sanitizer and
+#                               fuzz builds with clang, the symbolizer for their
+#                               reports, the Debian package tools)
 set -eu
 PKGS="cmake ninja-build g++ qtbase5-dev libqt5svg5 libqwt-qt5-dev qt5-style-plugin-plastique \
 fonts-liberation xvfb xauth"
+QUALITY_PKGS="clang libclang-rt-14-dev llvm dpkg-dev file"
+if [ "${1:-}" = "--quality" ]; then PKGS="$PKGS $QUALITY_PKGS"; fi
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,9 +1,216 @@
 #include "SimBench.h"
 
+#include "Card.h"
+#include "CarrierAttachment.h"
+#include "DescriptionReader.h"
+#include "Resource.h"
+#include "ResourceName.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace simbench {
+
 SimBench &SimBench::instance()
 {
     static SimBench bench;
     return bench;
 }
+
+SimBench::SimBench() { loadFromEnvironment(); }
+
+SimBench::~SimBench() = default;
+
+std::string SimBench::loadFromEnvironment()
+{
+    const char *path = std::getenv(kEnvironmentVariable);
+    if (!path || !*path) {
+        loadBuiltIn();
+        return std::string();
+    }
+    std::string error;
+    if (loadFile(path, &error))
+        return std::string();
+    std::string message = std::string("Bench description \"") + path + "\" (" +
+                          kEnvironmentVariable + ") not used: " + error +
+                          ". Using the built-in bench.";
+    std::fprintf(stderr, "%s\n", message.c_str());
+    loadBuiltIn();
+    return message;
+}
+
+bool SimBench::loadJson(const std::string &json, std::string *error)
+{
+    DescriptionReader reader;
+    BenchDescription d;
+    if (!reader.read(json, d)) {
+        if (error)
+            *error = reader.error();
+        return false;
+    }
+    load(d);
+    return true;
+}
+
+bool SimBench::loadFile(const std::string &path, std::string *error)
+{
+    DescriptionReader reader;
+    BenchDescription d;
+    if (!reader.readFile(path, d)) {
+        if (error)
+            *error = reader.error();
+        return false;
+    }
+    load(d);
+    return true;
+}
+
+void SimBench::loadBuiltIn() { load(BenchDescription::builtIn()); }
+
+void SimBench::load(const BenchDescription &description)
+{
+    std::vector<std::unique_ptr<Resource>> resources;
+    for (const ResourceSpec &r : description.resources)
+        resources.push_back(std::make_unique<Resource>(r));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Handles keep counting up, so an old handle never names a new session.
+    m_sessions.clear();
+    m_resources = std::move(resources);
+    m_faults.clear();
+    for (const FaultSpec &f : description.faults)
+        m_faults.add(f);
+    m_writeTimeoutNs = description.writeTimeoutNs;
+    ++m_epoch;
+}
+
+void SimBench::useManualClock(int64_t startNs) { m_clock.useManual(startNs); }
+void SimBench::useRealClock() { m_clock.useReal(); }
+void SimBench::advanceClock(int64_t ns) { m_clock.advance(ns); }
+int64_t SimBench::now() const { return m_clock.now(); }
+
+void SimBench::failCall(const std::string &call, int32_t status, int times,
+                        const std::string &resource)
+{
+    FaultSpec f;
+    f.call = call;
+    f.status = status;
+    f.count = times;
+    f.resource = resource;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.add(f);
+}
+
+void SimBench::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.clear();
+}
+
+bool SimBench::setOpenLatency(const std::string &resource, int64_t ns)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Resource *r = findResource(ResourceName::canonical(resource));
+    if (!r)
+        return false;
+    r->spec().openLatencyNs = ns;
+    return true;
+}
+
+bool SimBench::setReportedFifoSize(const std::string &resource, int position, int value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Card *c = cardAt(resource, position);
+    if (!c)
+        return false;
+    c->spec().reportFifoSize = true;
+    c->spec().reportedFifoSize = value;
+    return true;
+}
+
+bool SimBench::setExternalClockRate(const std::string &resource, int position, int source,
+                                    double rate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Card *c = cardAt(resource, position);
+    if (!c || source < 2 || source > 10)
+        return false;
+    c->spec().externalRate[size_t(source)] = rate;
+    return true;
+}
+
+void SimBench::setWriteTimeout(int64_t ns)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeTimeoutNs = ns;
+}
+
+std::vector<uint8_t> SimBench::recordedOutput(const std::string &resource, int position,
+                                              int group)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Card *c = cardAt(resource, position);
+    if (!c)
+        return std::vector<uint8_t>();
+    c->advance(m_clock.now());
+    return c->recordedOutput(group);
+}
+
+size_t SimBench::openObjects() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sessions.size() + m_attachments.size();
+}
+
+ViSession SimBench::addSession(const Session &session)
+{
+    // 0 means "no session" to every caller.
+    if (m_nextHandle == 0)
+        ++m_nextHandle;
+    ViSession handle = m_nextHandle++;
+    m_sessions[handle] = session;
+    return handle;
+}
+
+SimBench::Session *SimBench::session(ViObject handle)
+{
+    auto it = m_sessions.find(handle);
+    return it == m_sessions.end() ? nullptr : &it->second;
+}
+
+SimBench::Session *SimBench::session(ViObject handle, SessionKind kind)
+{
+    Session *s = session(handle);
+    return s && s->kind == kind ? s : nullptr;
+}
+
+Resource *SimBench::findResource(const std::string &canonical, int *alias) const
+{
+    for (const auto &r : m_resources) {
+        int a = r->aliasOf(canonical);
+        if (a >= 0) {
+            if (alias)
+                *alias = a;
+            return r.get();
+        }
+    }
+    return nullptr;
+}
+
+Card *SimBench::cardAt(const std::string &resource, int position) const
+{
+    Resource *r = findResource(ResourceName::canonical(resource));
+    return r ? r->card(position) : nullptr;
+}
+
+bool SimBench::takeFault(const char *call, const Resource *resource, int32_t &status)
+{
+    static const std::vector<std::string> none;
+    return m_faults.take(call, resource ? resource->canonicalNames() : none, status);
+}
+
+bool SimBench::takeFault(const char *call, const std::string &canonical, int32_t &status)
+{
+    return m_faults.take(call, std::vector<std::string>{canonical}, status);
+}
+
 } // namespace simbench

@@ -1,13 +1,116 @@
-// The simulated bench behind the stand-in libraries (filled in by the bench work).
-#ifndef SIMBENCH_H
-#define SIMBENCH_H
+// The simulated bench behind the stand-in VISA, common and card-driver
+// libraries: one object that owns every resource, card, session, fault and the
+// clock.  The three C libraries are thin facades over it (VisaApi, CarrierApi,
+// DriverApi); everything here is safe to call from many threads at once.
+//
+// The public functions below are the control API for tests: load a bench,
+// step its clock, inject faults and look at what the cards drove.
+#ifndef SIMBENCH_SIMBENCH_H
+#define SIMBENCH_SIMBENCH_H
+
+#include "BenchClock.h"
+#include "BenchDescription.h"
+#include "FaultTable.h"
+#include "visa.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace simbench {
+
+class Card;
+class CarrierAttachment;
+class Resource;
+
 class SimBench
 {
 public:
+    // Names the bench description file read at start-up.
+    static constexpr const char *kEnvironmentVariable = "SFP_BENCH_FILE";
+
     static SimBench &instance();
+    ~SimBench();
+
+    // Loads the file that the environment variable names, or the built-in
+    // bench when it is unset.  A file that cannot be used gives the built-in
+    // bench and one message on stderr, which is also returned.
+    std::string loadFromEnvironment();
+    // Replace the whole bench; every session and find list becomes invalid.
+    // A description that cannot be read leaves the bench as it was.
+    bool loadJson(const std::string &json, std::string *error = nullptr);
+    bool loadFile(const std::string &path, std::string *error = nullptr);
+    void load(const BenchDescription &description);
+    void loadBuiltIn();
+
+    // Time.  The manual clock moves only when stepped, and bounded waits
+    // inside the bench step it instead of sleeping.
+    void useManualClock(int64_t startNs = 0);
+    void useRealClock();
+    void advanceClock(int64_t ns);
+    int64_t now() const;
+
+    // Faults.  `call` is the C function's name ("viOpen", "vk7248_readGroup",
+    // "vk5927_attachCarrier", "vk5927_readRegister" for entry 4 of table 1).
+    // times: -1 = always.  An error status is returned instead of doing the
+    // call; a warning status is returned after doing it.
+    void failCall(const std::string &call, int32_t status, int times = 1,
+                  const std::string &resource = std::string());
+    void clearFaults();
+    bool setOpenLatency(const std::string &resource, int64_t ns);
+    // What vk7248_getFifoSize reports (as a signed 16-bit value); the FIFO
+    // itself keeps its size.
+    bool setReportedFifoSize(const std::string &resource, int position, int value);
+    bool setExternalClockRate(const std::string &resource, int position, int source, double rate);
+    void setWriteTimeout(int64_t ns);
+
+    // Values an output group drove, scan by scan, in the card's last
+    // generation.
+    std::vector<uint8_t> recordedOutput(const std::string &resource, int position, int group);
+    // Sessions, find lists and attached carriers not yet closed or released.
+    size_t openObjects() const;
+
+private:
+    friend class VisaApi;
+    friend class CarrierApi;
+    friend class DriverApi;
+
+    enum class SessionKind { ResourceManager, FindList, Instrument, Driver };
+    struct Session {
+        SessionKind kind = SessionKind::ResourceManager;
+        ViSession rm = 0;             // instruments and find lists: their manager
+        Resource *resource = nullptr; // instruments and driver sessions
+        int alias = 0;                // which of the resource's descriptors
+        int position = 0;             // driver sessions: the card
+        std::vector<std::string> found;
+        size_t next = 0;
+    };
+
+    SimBench();
+
+    // All below expect m_mutex held.
+    ViSession addSession(const Session &session);
+    Session *session(ViObject handle);
+    Session *session(ViObject handle, SessionKind kind);
+    Resource *findResource(const std::string &canonical, int *alias = nullptr) const;
+    Card *cardAt(const std::string &resource, int position) const;
+    bool takeFault(const char *call, const Resource *resource, int32_t &status);
+    bool takeFault(const char *call, const std::string &canonical, int32_t &status);
+
+    mutable std::mutex m_mutex;
+    BenchClock m_clock;
+    std::vector<std::unique_ptr<Resource>> m_resources;
+    std::unordered_map<ViObject, Session> m_sessions;
+    std::unordered_map<void *, std::unique_ptr<CarrierAttachment>> m_attachments;
+    FaultTable m_faults;
+    int64_t m_writeTimeoutNs = 0;
+    uint64_t m_epoch = 0; // counts loads, so that waits notice a new bench
+    ViObject m_nextHandle = 0x1000;
 };
+
 } // namespace simbench
 
 #endif

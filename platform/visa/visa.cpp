@@ -1,44 +1,40 @@
+// VISA entry points: each forwards to the bench.
 #include "visa.h"
 
-#include <cstdio>
-#include <cstring>
+#include "SimBench.h"
+#include "VisaApi.h"
+
+namespace {
+simbench::VisaApi api() { return simbench::VisaApi(simbench::SimBench::instance()); }
+} // namespace
 
 extern "C" {
-ViStatus viOpenDefaultRM(ViSession *sesn)
+
+ViStatus viOpenDefaultRM(ViSession *sesn) { return api().openDefaultRM(sesn); }
+
+ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViFindList *findList, ViUInt32 *retCnt,
+                    ViChar desc[])
 {
-    if (!sesn)
-        return VI_ERROR_INV_PARAMETER;
-    *sesn = 1;
-    return VI_SUCCESS;
+    return api().findRsrc(sesn, expr, findList, retCnt, desc);
 }
-ViStatus viFindRsrc(ViSession, ViConstString, ViFindList *findList, ViUInt32 *retCnt, ViChar desc[])
+
+ViStatus viFindNext(ViFindList findList, ViChar desc[]) { return api().findNext(findList, desc); }
+
+ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout,
+                ViSession *vi)
 {
-    if (findList)
-        *findList = 0;
-    if (retCnt)
-        *retCnt = 0;
-    if (desc)
-        desc[0] = 0;
-    return VI_ERROR_RSRC_NFOUND;
+    return api().open(sesn, name, mode, timeout, vi);
 }
-ViStatus viFindNext(ViFindList, ViChar desc[])
+
+ViStatus viClose(ViObject vi) { return api().close(vi); }
+
+ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void *attrValue)
 {
-    if (desc)
-        desc[0] = 0;
-    return VI_ERROR_RSRC_NFOUND;
+    return api().getAttribute(vi, attrName, attrValue);
 }
-ViStatus viOpen(ViSession, ViConstRsrc, ViAccessMode, ViUInt32, ViSession *vi)
+
+ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[])
 {
-    if (vi)
-        *vi = 0;
-    return VI_ERROR_RSRC_NFOUND;
-}
-ViStatus viClose(ViObject) { return VI_SUCCESS; }
-ViStatus viGetAttribute(ViObject, ViAttr, void *) { return VI_ERROR_INV_OBJECT; }
-ViStatus viStatusDesc(ViObject, ViStatus status, ViChar desc[])
-{
-    if (desc)
-        std::snprintf(desc, 256, "Unknown status 0x%08X", static_cast<unsigned>(status));
-    return VI_SUCCESS;
+    return api().statusDesc(vi, status, desc);
 }
 }

@@ -42,6 +42,12 @@ typedef void *ViAttrState;
 #define VI_SUCCESS ((ViStatus)0)
 #define VI_FIND_BUFLEN 256
 
+/* Access modes of viOpen (a mask). */
+#define VI_NO_LOCK 0
+#define VI_EXCLUSIVE_LOCK 1
+#define VI_SHARED_LOCK 2
+#define VI_LOAD_CONFIG 4
+
 /* Completion codes (warnings are positive). */
 #define VI_WARN_UNKNOWN_STATUS ((ViStatus)0x3FFF0085)
 
@@ -59,6 +65,7 @@ typedef void *ViAttrState;
 #define VI_ERROR_INV_MASK ((ViStatus)0xBFFF003D)
 #define VI_ERROR_IO ((ViStatus)0xBFFF003E)
 #define VI_ERROR_INV_PARAMETER ((ViStatus)0xBFFF0078)
+#define VI_ERROR_INV_ACC_MODE ((ViStatus)0xBFFF0071)
 #define VI_ERROR_RSRC_BUSY ((ViStatus)0xBFFF0072)
 #define VI_ERROR_NSUP_OPER ((ViStatus)0xBFFF0067)
 #define VI_ERROR_LIBRARY_NFOUND ((ViStatus)0xBFFF009E)

@@ -1,23 +1,26 @@
+// Common-library entry points: each forwards to the bench.
 #include "vk5927.h"
 
-#include <cstdio>
+#include "CarrierApi.h"
+#include "SimBench.h"
+
+namespace {
+simbench::CarrierApi api() { return simbench::CarrierApi(simbench::SimBench::instance()); }
+} // namespace
 
 extern "C" {
-ViStatus vk5927_revisionQuery(ViChar revision[])
+
+ViStatus vk5927_revisionQuery(ViChar revision[]) { return api().revisionQuery(revision); }
+
+ViStatus vk5927_attachCarrier(ViSession instrument, vk5927_carrierContext *context)
 {
-    if (!revision)
-        return VI_ERROR_INV_PARAMETER;
-    std::snprintf(revision, VK5927_REVISION_BUFLEN, "%s", "1.4.2.0");
-    return VI_SUCCESS;
+    return api().attachCarrier(instrument, context);
 }
-ViStatus vk5927_attachCarrier(ViSession, vk5927_carrierContext *) { return VI_ERROR_INV_OBJECT; }
-ViStatus vk5927_releaseCarrier(vk5927_carrierContext *) { return VI_SUCCESS; }
-ViStatus vk5927_statusText(ViStatus status, ViChar text[])
+
+ViStatus vk5927_releaseCarrier(vk5927_carrierContext *context)
 {
-    if (!text)
-        return VI_ERROR_INV_PARAMETER;
-    std::snprintf(text, VK5927_STATUS_BUFLEN, "Unknown status 0x%08X (%d)",
-                  static_cast<unsigned>(status), static_cast<int>(status));
-    return VI_SUCCESS;
+    return api().releaseCarrier(context);
 }
+
+ViStatus vk5927_statusText(ViStatus status, ViChar text[]) { return api().statusText(status, text); }
 }

@@ -20,6 +20,17 @@ extern "C" {
 #define VK5927_MAX_POSITIONS 64
 #define VK5927_CARD_ID_REGISTER 252
 
+/* Statuses of this library (VISA statuses pass through unchanged). */
+#define VK5927_ERROR_BASE ((ViStatus)0xBFFC0900)
+#define VK5927_ERROR_NOT_A_CARRIER (VK5927_ERROR_BASE + 1)    /* instrument is no carrier */
+#define VK5927_ERROR_ATTACH_FAILED (VK5927_ERROR_BASE + 2)    /* carrier did not answer */
+#define VK5927_ERROR_INVALID_CONTEXT (VK5927_ERROR_BASE + 3)  /* context fields wrong */
+#define VK5927_ERROR_INVALID_HANDLE (VK5927_ERROR_BASE + 4)   /* not an attached carrier */
+#define VK5927_ERROR_INVALID_POSITION (VK5927_ERROR_BASE + 5) /* no such card position */
+#define VK5927_ERROR_EMPTY_POSITION (VK5927_ERROR_BASE + 6)   /* no card in the position */
+#define VK5927_ERROR_INVALID_REGISTER (VK5927_ERROR_BASE + 7) /* register offset */
+#define VK5927_ERROR_NULL_POINTER (VK5927_ERROR_BASE + 8)
+
 /* Carrier context handed to the attach: 24 bytes. */
 typedef struct vk5927_carrierContext {
     void *handle;        /* 0: out, the carrier record */

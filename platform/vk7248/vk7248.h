@@ -33,6 +33,10 @@ extern "C" {
 #define vk7248_CLK_CHANNEL1 3
 #define vk7248_CLK_LAST 10
 
+/* Internal scan clock range, scans per second. */
+#define vk7248_SCAN_RATE_MIN 1.0
+#define vk7248_SCAN_RATE_MAX 833334.0
+
 /* Driver-specific statuses. */
 #define vk7248_ERROR_BASE ((ViStatus)0xBFFC0800)
 #define vk7248_ERROR_NOT_A_CARD (vk7248_ERROR_BASE + 1)      /* position empty */
@@ -51,6 +55,7 @@ extern "C" {
 #define vk7248_ERROR_NULL_POINTER (vk7248_ERROR_BASE + 14)
 #define vk7248_ERROR_INVALID_FC (vk7248_ERROR_BASE + 15)
 #define vk7248_ERROR_INVALID_PARAMETER (vk7248_ERROR_BASE + 16)
+#define vk7248_ERROR_NOT_A_CARRIER (vk7248_ERROR_BASE + 17)   /* resource holds no cards */
 #define vk7248_WARN_BASE ((ViStatus)0x3FFC0800)
 #define vk7248_WARN_NSUP_ID_QUERY (vk7248_WARN_BASE + 1)
 

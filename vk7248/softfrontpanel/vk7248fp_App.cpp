@@ -1,11 +1,26 @@
 #include "vk7248fp_App.h"
 
+#include "reportDriverStatus.h"
 #include "vk5927fp_About.h"
+#include "vk7248.h"
+#include "vk7248fp_globals.h"
+#include "vk7248fp_grpCtrl.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <qwt_global.h>
+
+#include <algorithm>
+
+namespace {
+// A curve of n scans has 2n points and the plot's arrays hold 16384.
+constexpr int maxScansPerPage = 8192;
+} // namespace
 
 // The connection flow is not in place yet: the panel starts in demo mode.
 vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc)
@@ -13,15 +28,125 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc)
 {
     auto *mainLayout = new QVBoxLayout;
     setMainLayout(mainLayout);
+    auto *pageLayout = new QVBoxLayout;
+    auto *buttonRow = new QHBoxLayout;
+
+    scansPerPage = 40;
+    rwRunning = 0;
+
     tabWidget = new QTabWidget(this);
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     mainLayout->addWidget(tabWidget);
-    tabWidget->addTab(new QWidget, QStringLiteral("Read/Write"));
+
+    auto *page = new QWidget;
+    page->setLayout(pageLayout);
+    for (int gId = 0; gId < 6; ++gId) {
+        grpCtrl[gId] = new vk7248fp_grpCtrl(gId, d_vi);
+        pageLayout->addWidget(grpCtrl[gId]);
+    }
+    auto *buttonBox = new QGroupBox(page);
+    buttonBox->setLayout(buttonRow);
+    pageLayout->addWidget(buttonBox);
+
+    rwButton = new QPushButton(QStringLiteral("Start Read/Write Continuously"), buttonBox);
+    rwButton->setObjectName(QStringLiteral("rwButton"));
+    rwButton->setCheckable(true);
+    buttonRow->addStretch();
+    buttonRow->addWidget(rwButton);
+    rwButton->setWhatsThis(QStringLiteral("Starts/Stops continuous read/write operation on all groups"));
+    rwButton->setToolTip(rwButton->whatsThis());
+    connect(rwButton, &QPushButton::clicked, this, &vk7248fp_App::rwStartStop);
+
+    connect(&rwTimer, &QTimer::timeout, this, &vk7248fp_App::rwTimerCallback);
+
+    tabWidget->addTab(page, QStringLiteral("Read/Write"));
     tabWidget->addTab(new QWidget, QStringLiteral("Acquire Pattern"));
     tabWidget->addTab(new QWidget, QStringLiteral("Generate Pattern"));
 
-    aboutBox->addDevice(QStringLiteral("72489481 (DEMO)"), QStringLiteral("1.0.1.0 (DEMO)"),
-                        QStringLiteral("7248-AA (DEMO)"));
+    pageLayout->addStretch();
+
+    const Identity id = hardwareIdentity(d_vi);
+    aboutBox->addDevice(id.serialNumber, id.revision, id.deviceModel, QString(), QString());
 }
 
-vk7248fp_App::~vk7248fp_App() = default;
+vk7248fp_App::~vk7248fp_App() { rwTimer.stop(); }
+
+int vk7248fp_App::scansPerPageFor(int width, int pitch)
+{
+    // A pitch that was never set (or a broken font) must not divide by zero.
+    const int q = std::max(width, 0) / std::max(pitch, 1);
+    const int pages = std::min(q / 20 + 1, maxScansPerPage / 20);
+    return pages * 20;
+}
+
+vk7248fp_App::Identity vk7248fp_App::hardwareIdentity(uint32_t vi)
+{
+    if (vi == 0)
+        return {QStringLiteral("72489481 (DEMO)"), QStringLiteral("1.0.1.0 (DEMO)"),
+                QStringLiteral("7248-AA (DEMO)")};
+
+    Identity id;
+    ViUInt32 serialNumber = 0;
+    // One spare byte each keeps the texts terminated whatever the driver wrote.
+    char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
+    const ViStatus status = vk7248_readSerialNo(vi, &serialNumber, subtype);
+    reportDriverStatus(status, "vk7248_readSerialNo(d_vi, &serialNumber, subtype)");
+    subtype[vk7248_SUBTYPE_BUFLEN] = 0;
+    if (status < 0) {
+        // The call's outputs are undefined after an error.
+        id.serialNumber = QStringLiteral("unknown");
+        id.deviceModel = QStringLiteral("7248 (model unknown)");
+    } else {
+        id.serialNumber = QString::asprintf("%08lx", static_cast<unsigned long>(serialNumber));
+        id.deviceModel = QStringLiteral("7248-%1").arg(QString::fromLatin1(subtype));
+    }
+
+    char revision[vk7248_INSTR_REVISION_BUFLEN + 1] = {};
+    vk7248_revision_query(vi, nullptr, revision);
+    revision[vk7248_INSTR_REVISION_BUFLEN] = 0;
+    id.revision = QString::fromLatin1(revision);
+    return id;
+}
+
+void vk7248fp_App::rwStartStop()
+{
+    if (rwRunning == 0) {
+        rwButton->setText(QStringLiteral("Stop Read/Write Continuously"));
+        rwRunning = 1;
+        tabWidget->setTabEnabled(1, false);
+        tabWidget->setTabEnabled(2, false);
+        rwTimer.start(100);
+    } else {
+        rwButton->setText(QStringLiteral("Start Read/Write Continuously"));
+        rwRunning = 0;
+        tabWidget->setTabEnabled(1, true);
+        tabWidget->setTabEnabled(2, true);
+        rwTimer.stop();
+    }
+}
+
+void vk7248fp_App::rwTimerCallback()
+{
+    // A report box of this pass runs its own event loop, in which the timer
+    // keeps firing; those ticks are skipped rather than stacking one box on
+    // another for as long as the first stays open.
+    if (rwTickBusy)
+        return;
+    rwTickBusy = true;
+    for (vk7248fp_grpCtrl *group : grpCtrl)
+        group->pbClicked();
+    rwTickBusy = false;
+}
+
+void vk7248fp_App::startStopAcq(bool stop)
+{
+    for (int i = 0; i < 3; ++i)
+        if (i != tabWidget->currentIndex())
+            tabWidget->setTabEnabled(i, stop);
+}
+
+void vk7248fp_App::resizeEvent(QResizeEvent *event)
+{
+    vk5927fp_AppFC::resizeEvent(event);
+    scansPerPage = scansPerPageFor(event->size().width(), scanPitch);
+}

@@ -3,11 +3,15 @@
 
 #include "vk5927fp_AppFC.h"
 
+#include <QTimer>
+
+class QPushButton;
 class QTabWidget;
 class vk5927fp_genFC;
+class vk7248fp_grpCtrl;
 
-// The digital I/O card's main window: the three tabs on the function-card
-// frame.
+// The digital I/O card's main window: Read/Write, Acquire Pattern and
+// Generate Pattern on the function-card frame.
 class vk7248fp_App : public vk5927fp_AppFC
 {
     Q_OBJECT
@@ -16,8 +20,38 @@ public:
     explicit vk7248fp_App(vk5927fp_genFC *fc);
     ~vk7248fp_App() override;
 
+    // Page size for a window width: a multiple of 20, at least 20, and never
+    // more scans than the plot's point arrays hold.
+    static int scansPerPageFor(int width, int pitch);
+
+    // The About box's hardware rows for a card, or the demo texts when vi is 0.
+    struct Identity {
+        QString serialNumber;
+        QString revision;
+        QString deviceModel;
+    };
+    static Identity hardwareIdentity(uint32_t vi);
+
+    QTabWidget *tabs() const { return tabWidget; }
+    vk7248fp_grpCtrl *groupControl(int gId) const { return grpCtrl[gId]; }
+    QPushButton *readWriteButton() const { return rwButton; }
+    QTimer *readWriteTimer() { return &rwTimer; }
+
+private slots:
+    void rwStartStop();
+    void rwTimerCallback();
+    void startStopAcq(bool stop);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QTabWidget *tabWidget;
+    vk7248fp_grpCtrl *grpCtrl[6];
+    QPushButton *rwButton;
+    int32_t rwRunning = 0;
+    QTimer rwTimer;
+    bool rwTickBusy = false;
 };
 
 #endif

@@ -1,0 +1,36 @@
+// The bench's sense of time: a monotonic clock for the panel, or a manual clock
+// that tests step, so that runs and waits are deterministic.
+#ifndef SIMBENCH_BENCHCLOCK_H
+#define SIMBENCH_BENCHCLOCK_H
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace simbench {
+
+class BenchClock
+{
+public:
+    BenchClock();
+
+    // Nanoseconds; only differences mean anything.
+    int64_t now() const;
+
+    bool isManual() const { return m_manual.load(); }
+    void useManual(int64_t startNs);
+    void useReal();
+    // Steps a manual clock; ignored on the real clock.
+    void advance(int64_t ns);
+    // A bounded wait: sleeps on the real clock, steps a manual one.
+    void wait(int64_t ns);
+
+private:
+    std::chrono::steady_clock::time_point m_origin;
+    std::atomic<bool> m_manual{false};
+    std::atomic<int64_t> m_manualNow{0};
+};
+
+} // namespace simbench
+
+#endif

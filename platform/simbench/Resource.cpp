@@ -1,0 +1,54 @@
+#include "Resource.h"
+
+#include "ResourceName.h"
+
+#include <algorithm>
+
+namespace simbench {
+
+Resource::Resource(const ResourceSpec &spec) : m_spec(spec)
+{
+    for (const std::string &d : m_spec.descriptors)
+        m_canonical.push_back(ResourceName::canonical(d));
+    if (m_spec.carrier) {
+        m_cards.resize(size_t(std::max(m_spec.positions, 0)));
+        for (const CardSpec &c : m_spec.cards)
+            if (c.position >= 1 && c.position <= m_spec.positions)
+                m_cards[size_t(c.position - 1)] = std::make_unique<Card>(c);
+    }
+}
+
+int Resource::aliasOf(const std::string &canonical) const
+{
+    if (canonical.empty())
+        return -1;
+    for (size_t i = 0; i < m_canonical.size(); ++i)
+        if (m_canonical[i] == canonical)
+            return int(i);
+    return -1;
+}
+
+int Resource::interfaceType() const
+{
+    if (m_spec.interfaceType)
+        return m_spec.interfaceType;
+    return m_spec.descriptors.empty() ? 0 : ResourceName::interfaceType(m_spec.descriptors[0]);
+}
+
+Card *Resource::card(int position) const
+{
+    if (position < 1 || size_t(position) > m_cards.size())
+        return nullptr;
+    return m_cards[size_t(position - 1)].get();
+}
+
+std::vector<Card *> Resource::cards() const
+{
+    std::vector<Card *> out;
+    for (const auto &c : m_cards)
+        if (c)
+            out.push_back(c.get());
+    return out;
+}
+
+} // namespace simbench

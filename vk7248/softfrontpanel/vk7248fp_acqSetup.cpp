@@ -1,0 +1,142 @@
+#include "vk7248fp_acqSetup.h"
+
+#include "reportDriverStatus.h"
+#include "vk5927fp_icons.h"
+#include "vk7248.h"
+#include "vk7248fp_patternMath.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace pat = vk7248fp_patternMath;
+
+vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi)
+    : QDialog(parent), d_vi(vi)
+{
+    auto *mainLayout = new QVBoxLayout(this);
+    setWindowTitle(QStringLiteral("Kestrion 7248 SFP - DAQ Setup"));
+    setWindowIcon(QIcon(vk5927fp_icons::windowIcon()));
+
+    auto *topRow = new QHBoxLayout;
+    mainLayout->addLayout(topRow);
+    auto *groupSelection = new QGroupBox(QStringLiteral("Group Selection"), this);
+    topRow->addWidget(groupSelection);
+    auto *rightColumn = new QVBoxLayout;
+    topRow->addLayout(rightColumn);
+    auto *scansBox = new QGroupBox(QStringLiteral("Number Of Scans"), this);
+    rightColumn->addWidget(scansBox);
+    clockBox = new QGroupBox(QStringLiteral("Clock Setting"), this);
+    rightColumn->addWidget(clockBox);
+
+    auto *groupLayout = new QVBoxLayout(groupSelection);
+    for (int i = 0; i < groupCount; ++i) {
+        auto *box = new QCheckBox(QStringLiteral("Group %1").arg(i + 1), groupSelection);
+        box->setToolTip(tr("Selects Group %1 to be involved in the Data Acquisition").arg(i + 1));
+        connect(box, &QCheckBox::clicked, this,
+                qOverload<>(&vk7248fp_acqSetup::setNumOfScansMax));
+        groupLayout->addWidget(box);
+        groupBoxes[i] = box;
+    }
+    groupBoxes[0]->setChecked(true);
+
+    if (d_vi == 0) {
+        fifoSize = pat::defaultFifoSize;
+    } else {
+        ViInt16 reportedSize = 0;
+        const ViStatus status = vk7248_getFifoSize(d_vi, &reportedSize);
+        reportDriverStatus(status, "vk7248_getFifoSize(d_vi, &fifoSize)");
+        fifoSize = pat::workingFifoSize(reportedSize, status);
+    }
+
+    auto *scansLayout = new QVBoxLayout(scansBox);
+    numOfScans = new QSpinBox(scansBox);
+    numOfScans->setMinimum(1);
+    // Group 1 alone is selected: the FIFO size, within the buffer.
+    numOfScans->setMaximum(pat::acquisitionMaxScans(fifoSize, groupMask()).value_or(1));
+    numOfScans->setValue(20);
+    numOfScans->setToolTip(QStringLiteral("Number of scans to collect"));
+    scansLayout->addWidget(numOfScans);
+
+    auto *clockLayout = new QGridLayout(clockBox);
+    clockLayout->addWidget(new QLabel(QStringLiteral("Source:"), clockBox), 0, 0);
+    clockSource = new QComboBox(clockBox);
+    clockSource->addItem(QStringLiteral("Internal"));
+    clockSource->addItem(QStringLiteral("Motherboard"));
+    for (int c = 1; c <= 8; ++c)
+        clockSource->addItem(QStringLiteral("Channel %1").arg(c));
+    clockSource->setToolTip(QStringLiteral("Selects the Clock source for Data Acquisition"));
+    connect(clockSource, qOverload<int>(&QComboBox::activated), this,
+            &vk7248fp_acqSetup::clkSrcSelected);
+    clockLayout->addWidget(clockSource, 0, 1);
+
+    clockLayout->addWidget(new QLabel(QStringLiteral("Scan Rate:"), clockBox), 1, 0);
+    auto *rateLayout = new QHBoxLayout;
+    scanRate = new QDoubleSpinBox(clockBox);
+    scanRate->setRange(10.0, 833.333333);
+    scanRate->setValue(10.0);
+    scanRate->setSingleStep(1.0);
+    scanRate->setDecimals(0);
+    scanRate->setSuffix(QStringLiteral(" kHz"));
+    scanRate->setToolTip(QStringLiteral(
+        "Selects the Scan rate for Data Acquistion.\nThis value is valid only if Internal Clock is selected."));
+    rateLayout->addWidget(scanRate);
+    clockLayout->addLayout(rateLayout, 1, 1);
+
+    auto *buttonRow = new QHBoxLayout;
+    mainLayout->addLayout(buttonRow);
+    buttonRow->addStretch();
+    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    buttonRow->addWidget(okButton);
+    buttonRow->addStretch();
+}
+
+QCheckBox *vk7248fp_acqSetup::groupCheckBox(int group) const
+{
+    return group >= 0 && group < groupCount ? groupBoxes[group] : nullptr;
+}
+
+int vk7248fp_acqSetup::groupMask() const
+{
+    int mask = 0;
+    for (int i = 0; i < groupCount; ++i)
+        if (groupBoxes[i]->isChecked())
+            mask |= 1 << i;
+    return mask;
+}
+
+int vk7248fp_acqSetup::clockSourceCode() const
+{
+    return clockSource->currentIndex() + 1;
+}
+
+double vk7248fp_acqSetup::scanRateHz() const
+{
+    return scanRate->value() * 1000.0;
+}
+
+void vk7248fp_acqSetup::setNumOfScansMax()
+{
+    // With no group checked the limit stays as it was.
+    if (const auto max = pat::acquisitionMaxScans(fifoSize, groupMask()))
+        numOfScans->setMaximum(*max);
+}
+
+void vk7248fp_acqSetup::setNumOfScansMax(int)
+{
+    setNumOfScansMax();
+}
+
+void vk7248fp_acqSetup::clkSrcSelected(int index)
+{
+    scanRate->setEnabled(index == 0);
+}

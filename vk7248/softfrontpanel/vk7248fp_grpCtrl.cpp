@@ -1,0 +1,134 @@
+#include "vk7248fp_grpCtrl.h"
+
+#include "reportDriverStatus.h"
+#include "vk5927fp_binSwitch.h"
+#include "vk5927fp_led.h"
+#include "vk7248.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace {
+void setHelp(QWidget *widget, const QString &text)
+{
+    widget->setWhatsThis(text);
+    widget->setToolTip(widget->whatsThis());
+}
+} // namespace
+
+vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, uint32_t d_vi) : gId(gId), d_vi(d_vi)
+{
+    setTitle(QStringLiteral("Group %1").arg(gId + 1));
+    auto *layout = new QHBoxLayout(this);
+
+    layout->addWidget(new QLabel(QStringLiteral("Direction"), this));
+    dirBox = new QComboBox(this);
+    dirBox->addItem(QStringLiteral("Input"));
+    dirBox->addItem(QStringLiteral("Output"));
+    setHelp(dirBox, tr("Specifies the direction of Group %1 (Input or Output)").arg(gId + 1));
+    layout->addWidget(dirBox);
+    layout->addSpacing(15);
+
+    for (int i = 1; i <= 8; ++i) {
+        vk5927fp_led *led =
+            new vk5927fp_led(QStringLiteral("%1").arg(i), Qt::blue, Qt::magenta, this);
+        setHelp(led, tr("Shows the state of input channel %1 of Group %2;\nGrey color means low "
+                        "voltage input (Logical '0')\nBlue color means high voltage input "
+                        "(Logical '1')")
+                         .arg(i)
+                         .arg(gId + 1));
+        layout->addWidget(led, 0, Qt::AlignVCenter);
+        leds[i - 1] = led;
+
+        auto *sw = new vk5927fp_binSwitch("1", "0", 0);
+        sw->setParent(this);
+        sw->hide();
+        setHelp(sw, tr("Specifies the state of output channel %1 of Group %2;\nLower position of "
+                       "binary switch specifies low voltage output (Logical '0'),\nUpper position "
+                       "specifies high voltage output (Logical '1');\nThe selected output is "
+                       "generated only after pressing \"Write\" button.")
+                        .arg(i)
+                        .arg(gId + 1));
+        layout->addWidget(sw, 0, Qt::AlignVCenter);
+        switches[i - 1] = sw;
+    }
+    layout->addSpacing(15);
+
+    button = new QPushButton(QStringLiteral("Read"), this);
+    setHelp(button, tr("Forces the reading from all channels of Group %1").arg(gId + 1));
+    layout->addWidget(button);
+    layout->addStretch();
+
+    connect(dirBox, QOverload<int>::of(&QComboBox::activated), this,
+            &vk7248fp_grpCtrl::dirChanged);
+    connect(button, &QPushButton::clicked, this, &vk7248fp_grpCtrl::pbClicked);
+}
+
+vk7248fp_grpCtrl::~vk7248fp_grpCtrl() = default;
+
+void vk7248fp_grpCtrl::dirChanged(int index)
+{
+    const bool output = index != 0;
+    for (int k = 0; k < 8; ++k) {
+        leds[k]->setVisible(!output);
+        switches[k]->setVisible(output);
+    }
+    if (output) {
+        button->setText(QStringLiteral("Write"));
+        setHelp(button, tr("Forces the output for all channels of Group %1").arg(gId + 1));
+    } else {
+        button->setText(QStringLiteral("Read"));
+        setHelp(button, tr("Forces the reading from all channels of Group %1").arg(gId + 1));
+    }
+    if (d_vi == 0)
+        return;
+
+    ViInt16 grpDir[6] = {0, 0, 0, 0, 0, 0};
+    const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
+                                                      &grpDir[3], &grpDir[4], &grpDir[5]);
+    reportDriverStatus(status, "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
+                               "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])");
+    // After an error the six directions are unknown; writing guesses back could
+    // turn another group's outputs around, so nothing is written.
+    if (status < 0)
+        return;
+
+    if (output) {
+        if (grpDir[gId] != 0)
+            return;
+        grpDir[gId] = 1;
+    } else {
+        if (grpDir[gId] == 0)
+            return;
+        grpDir[gId] = 0;
+    }
+    reportDriverStatus(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3],
+                                                 grpDir[4], grpDir[5]),
+                       "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], "
+                       "grpDir[3], grpDir[4], grpDir[5])");
+}
+
+void vk7248fp_grpCtrl::pbClicked()
+{
+    ViInt16 val = 0;
+    if (dirBox->currentIndex() != 0) {
+        for (int k = 0; k < 8; ++k)
+            if (switches[k]->value() != 0)
+                val |= ViInt16(1 << k);
+        if (d_vi != 0)
+            reportDriverStatus(vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1 + gId, val),
+                               "vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1+gId, val)");
+        return;
+    }
+    if (d_vi != 0)
+        reportDriverStatus(vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1 + gId, &val),
+                           "vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)");
+    else
+        val = static_cast<ViInt16>(std::rand());
+    for (int k = 0; k < 8; ++k)
+        leds[k]->setValue(val & (1 << k));
+}

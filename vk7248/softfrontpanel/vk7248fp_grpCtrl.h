@@ -1,0 +1,41 @@
+#ifndef VK7248FP_GRPCTRL_H
+#define VK7248FP_GRPCTRL_H
+
+#include <QGroupBox>
+
+#include <cstdint>
+
+class QComboBox;
+class QPushButton;
+class vk5927fp_binSwitch;
+class vk5927fp_led;
+
+// The strip of one group of eight channels on the Read/Write tab: direction,
+// eight input LEDs, eight output switches and a Read/Write button.
+class vk7248fp_grpCtrl : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    vk7248fp_grpCtrl(int gId, uint32_t d_vi);
+    ~vk7248fp_grpCtrl() override;
+
+    QComboBox *directionBox() const { return dirBox; }
+    QPushButton *actionButton() const { return button; }
+    vk5927fp_led *inputLed(int k) const { return leds[k]; }
+    vk5927fp_binSwitch *outputSwitch(int k) const { return switches[k]; }
+
+public slots:
+    void pbClicked();
+    void dirChanged(int index);
+
+private:
+    QComboBox *dirBox;
+    vk5927fp_led *leds[8];
+    vk5927fp_binSwitch *switches[8];
+    QPushButton *button;
+    int32_t gId;
+    uint32_t d_vi;
+};
+
+#endif
