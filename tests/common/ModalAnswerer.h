@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
 
@@ -63,7 +64,8 @@ private:
             last = nullptr; // the same dialog may be shown again later
             return;
         }
-        if (dialog == last || !dialog->isVisible())
+        // Progress dialogs close by themselves when their work is done.
+        if (dialog == last || !dialog->isVisible() || qobject_cast<QProgressDialog *>(dialog))
             return;
         last = dialog;
         Seen s;

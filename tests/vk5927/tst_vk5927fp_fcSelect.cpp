@@ -1,3 +1,4 @@
+#include "BenchTestSupport.h"
 #include "ModalAnswerer.h"
 #include "vk5927fp_fcEnterAddress.h"
 #include "vk5927fp_fcEnterAddressFc.h"
@@ -84,6 +85,50 @@ void typeAddress(QDialog *dialog, const QString &descriptor, int fc)
     address->rows[0]->fcNumberBox->setCurrentIndex(fc);
     address->accept();
 }
+// The tree as lines: two blanks per level, the columns, the flags (E enabled,
+// S selectable, + expanded) and, for card rows, the FC number and descriptor.
+QStringList treeDump(QTreeWidget *tree)
+{
+    QStringList lines;
+    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int depth) {
+        QString line = QString(depth * 2, ' ') + item->text(0);
+        if (!item->text(1).isEmpty())
+            line += " | " + item->text(1);
+        QString flags;
+        if (item->flags() & Qt::ItemIsEnabled)
+            flags += 'E';
+        if (item->flags() & Qt::ItemIsSelectable)
+            flags += 'S';
+        if (item->isExpanded())
+            flags += '+';
+        line += " [" + flags + "]";
+        if (depth == 2)
+            line += QString(" %1 %2").arg(item->data(0, 4).toInt()).arg(item->data(1, 4).toString());
+        lines << line;
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return lines;
+}
+
+QString vxiCarrier(int slot, const QString &cards, int positions = 8)
+{
+    return QString(R"({"descriptor": "VXI0::%1::INSTR", "slot": %1, "carrierModel": 4862,
+                       "positions": %3, "cards": [%2]})")
+        .arg(slot)
+        .arg(cards)
+        .arg(positions);
+}
+
+QString manyCards(int count)
+{
+    QStringList cards;
+    for (int p = 1; p <= count; ++p)
+        cards << QString(R"({"position": %1})").arg(p);
+    return cards.join(',');
+}
 } // namespace
 
 class tst_vk5927fp_fcSelect : public QObject
@@ -107,6 +152,16 @@ private slots:
     void addressRejectedReturnsToQuestion();
     void unavailableCard_data();
     void unavailableCard();
+    void findOnDefaultBench();
+    void findFC_data();
+    void findFC();
+    void exactly256Cards_data();
+    void exactly256Cards();
+    void noCardFound_data();
+    void noCardFound();
+    void oneCardOpensWithoutChoosing();
+    void severalCardsAreChosen();
+    void cleanup();
 
 private:
     QTemporaryDir settingsDir;
@@ -368,6 +423,221 @@ void tst_vk5927fp_fcSelect::unavailableCard()
         QCOMPARE(error, errorText);
     QCOMPARE(answerer.seen[3].text, QString("How to connect to 7248 Function Card?"));
     QCOMPARE(card.opened, (QStringList{"VXI0::9::INSTR", "VXI0::4::INSTR"}));
+}
+
+void tst_vk5927fp_fcSelect::cleanup()
+{
+    benchtest::bench().clearFaults();
+    QCOMPARE(benchtest::bench().openObjects(), size_t(0)); // every session closed
+}
+
+void tst_vk5927fp_fcSelect::findOnDefaultBench()
+{
+    QVERIFY(benchtest::useBuiltInBench());
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    QCOMPARE(dialog.findFC(), 3);
+    QCOMPARE(treeDump(dialog.tree),
+             (QStringList{"ASRL1 [E+]",
+                          "TCPIP0 [E+]",
+                          "  192.168.2.100 - 4871 LXI [E+]",
+                          "    FC 1 | 7248 [ES] 1 TCPIP0::192.168.2.100::INSTR",
+                          "    FC 2 | 7248 [ES] 2 TCPIP0::192.168.2.100::INSTR",
+                          "VXI0 [E+]",
+                          "  Slot 4 - 4871 MB [E+]",
+                          "    FC 1 | 7248 [ES] 1 VXI0::1::INSTR",
+                          "    FC 3 | 6172 [] 0 VXI0::1::INSTR"}));
+    // The last selectable card found is already the outcome.
+    QCOMPARE(dialog.descriptor, QString("VXI0::1::INSTR"));
+    QCOMPARE(int(dialog.fcNumbers[0]), 1);
+}
+
+void tst_vk5927fp_fcSelect::findFC_data()
+{
+    QTest::addColumn<QString>("resources");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QStringList>("tree");
+
+    QTest::newRow("positions keep their numbers")
+        << vxiCarrier(7, R"({"position": 3}, {"position": 5, "id": "0xA258"})") << "" << 1
+        << QStringList{"VXI0 [E+]", "  Slot 7 - 4871 MB [E+]",
+                       "    FC 3 | 7248 [ES] 3 VXI0::7::INSTR",
+                       "    FC 5 | 6265 [] 0 VXI0::7::INSTR"};
+    QTest::newRow("model suffix from register 252")
+        << vxiCarrier(2, R"({"position": 1, "id": "0x8532", "register252": "0x4142"},
+                            {"position": 2, "id": 36376, "register252": 17474},
+                            {"position": 4, "id": "0x9098"}, {"position": 6, "id": "0x9398"})")
+        << "" << 0
+        << QStringList{"VXI0 [E+]", "  Slot 2 - 4871 MB [E]",
+                       "    FC 1 | 8532-AB [] 0 VXI0::2::INSTR",
+                       "    FC 2 | 8e18 [] 0 VXI0::2::INSTR",
+                       "    FC 4 | 6395 [] 0 VXI0::2::INSTR",
+                       "    FC 6 | 6395 [] 0 VXI0::2::INSTR"};
+    QTest::newRow("other carrier model as reported")
+        << R"({"descriptor": "VXI1::9::INSTR", "slot": 9, "carrierModel": 4800, "positions": 1,
+              "cards": [{"position": 1}]})"
+        << "" << 1
+        << QStringList{"VXI1 [E+]", "  Slot 9 - 4800 MB [E+]", "    FC 1 | 7248 [ES] 1 VXI1::9::INSTR"};
+    QTest::newRow("same address twice gives one system row")
+        << R"({"descriptor": "TCPIP0::10.0.0.7::INSTR", "interface": "TCPIP", "address": "10.0.0.7",
+              "carrierModel": 4862, "positions": 1, "cards": [{"position": 1}]},
+             {"descriptor": "TCPIP0::10.0.0.8::INSTR", "interface": "TCPIP", "address": "10.0.0.7",
+              "carrierModel": 4862, "positions": 2, "cards": [{"position": 2}]})"
+        << "" << 1
+        << QStringList{"TCPIP0 [E+]", "  10.0.0.7 - 4871 LXI [E+]",
+                       "    FC 1 | 7248 [ES] 1 TCPIP0::10.0.0.7::INSTR"};
+    QTest::newRow("sorted by address, not text")
+        << R"({"descriptor": "TCPIP0::192.168.2.100::INSTR", "interface": "TCPIP",
+              "address": "192.168.2.100", "carrierModel": 4862, "positions": 1,
+              "cards": [{"position": 1}]},
+             {"descriptor": "TCPIP0::10.0.0.5::INSTR", "interface": "TCPIP", "address": "10.0.0.5",
+              "carrierModel": 4862, "positions": 1, "cards": [{"position": 1}]})"
+        << "" << 2
+        << QStringList{"TCPIP0 [E+]", "  10.0.0.5 - 4871 LXI [E+]",
+                       "    FC 1 | 7248 [ES] 1 TCPIP0::10.0.0.5::INSTR",
+                       "  192.168.2.100 - 4871 LXI [E+]",
+                       "    FC 1 | 7248 [ES] 1 TCPIP0::192.168.2.100::INSTR"};
+    QTest::newRow("resource that cannot be opened")
+        << vxiCarrier(3, R"({"position": 1})") + "," + vxiCarrier(5, R"({"position": 1})")
+        << R"({"call": "viOpen", "resource": "VXI0::3::INSTR", "status": -1073807343, "times": "always"})"
+        << 1
+        << QStringList{"VXI0 [E+]", "  Slot 5 - 4871 MB [E+]", "    FC 1 | 7248 [ES] 1 VXI0::5::INSTR"};
+    QTest::newRow("carrier that cannot be attached")
+        << vxiCarrier(3, R"({"position": 1})")
+        << R"({"call": "vk5927_attachCarrier", "status": -1073807342, "times": "always"})" << 0
+        << QStringList{"VXI0 [E+]"};
+    QTest::newRow("no carrier: interface row only")
+        << R"({"descriptor": "GPIB0::5::INSTR"}, {"descriptor": "ASRL3::INSTR"})" << "" << 0
+        << QStringList{"ASRL3 [E+]", "GPIB0 [E+]"};
+    // Neither the interface type nor the slot can be read: the descriptor
+    // tells the interface, and the slot is shown as unknown.
+    QTest::newRow("attributes unreadable")
+        << vxiCarrier(6, R"({"position": 2})")
+        << R"({"call": "viGetAttribute", "status": -1073807331, "times": 2})" << 1
+        << QStringList{"VXI0 [E+]", "  Slot unknown - 4871 MB [E+]",
+                       "    FC 2 | 7248 [ES] 2 VXI0::6::INSTR"};
+}
+
+void tst_vk5927fp_fcSelect::findFC()
+{
+    QFETCH(QString, resources);
+    QFETCH(QString, faults);
+    const QString json = QString(R"({"resources": [%1], "faults": [%2]})").arg(resources, faults);
+    QVERIFY(benchtest::useBench(json.toUtf8().constData()));
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer; // no box may appear
+    QTEST(dialog.findFC(), "found");
+    QTEST(treeDump(dialog.tree), "tree");
+    QCOMPARE(answerer.seen.size(), 0);
+}
+
+void tst_vk5927fp_fcSelect::exactly256Cards_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::newRow("256") << 256;
+    QTest::newRow("257") << 257;
+}
+
+void tst_vk5927fp_fcSelect::exactly256Cards()
+{
+    QFETCH(int, cards);
+    QStringList carriers;
+    for (int c = 0; c * 64 < cards; ++c)
+        carriers << vxiCarrier(c + 1, manyCards(qMin(64, cards - c * 64)), 64);
+    const QString json = QString(R"({"resources": [%1]})").arg(carriers.join(','));
+    QVERIFY(benchtest::useBench(json.toUtf8().constData()));
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Continue");
+    QCOMPARE(dialog.findFC(), 256);
+    int rows = 0;
+    const QStringList dump = treeDump(dialog.tree);
+    for (const QString &line : dump)
+        rows += line.startsWith("    FC ");
+    QCOMPARE(rows, 256);
+    if (cards == 256) {
+        QCOMPARE(answerer.seen.size(), 0);
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QString("Kestrion 7248 SFP: Select Function Card"));
+    QCOMPARE(answerer.seen[0].text,
+             QString("Found more Function Cards than supported by this ZavoVidovEzuzu. Only "
+                     "first 256 are available.\nPlease contact Quorvel's support if you need "
+                     "support for more cards."));
+    QCOMPARE(answerer.seen[0].buttons, QStringList{"Continue"});
+    // The 257th card's carrier row stands, expanded and empty, where filling ended.
+    QCOMPARE(dump.last(), QString("  Slot 5 - 4871 MB [E+]"));
+    QCOMPARE(dump.at(dump.size() - 2), QString("    FC 64 | 7248 [ES] 64 VXI0::4::INSTR"));
+}
+
+void tst_vk5927fp_fcSelect::noCardFound_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("demo");
+    QTest::newRow("demo") << "Run In Demo Mode" << 1 << 1;
+    QTest::newRow("cancel") << "Cancel" << 0 << 0;
+    QTest::newRow("try again") << "Try Again" << 0 << 0;
+}
+
+void tst_vk5927fp_fcSelect::noCardFound()
+{
+    QFETCH(QString, choice);
+    QVERIFY(benchtest::useBench(R"({"resources": [{"descriptor": "ASRL1::INSTR"}]})"));
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Auto Find");
+    answerer.answer(choice);
+    if (choice == "Try Again") {
+        answerer.answer("Cancel"); // the first question again
+    }
+    QTEST(dialog.connectFC(), "result");
+    QTEST(dialog.demoMode, "demo");
+    QCOMPARE(answerer.seen[1].text, QString("No 7248 Function Card found on your system."));
+    QCOMPARE(answerer.seen[1].buttons, (QStringList{"Try Again", "Run In Demo Mode", "Cancel"}));
+    if (choice == "Try Again")
+        QCOMPARE(answerer.seen[2].text, QString("How to connect to 7248 Function Card?"));
+    QVERIFY(card.opened.isEmpty());
+}
+
+void tst_vk5927fp_fcSelect::oneCardOpensWithoutChoosing()
+{
+    QVERIFY(benchtest::useBench(
+        QString(R"({"resources": [%1]})").arg(vxiCarrier(4, R"({"position": 2})")).toUtf8()));
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Auto Find");
+    QCOMPARE(dialog.connectFC(), 1);
+    QCOMPARE(answerer.seen.size(), 1); // no selection dialog
+    QCOMPARE(card.opened, QStringList{"VXI0::4::INSTR"});
+    QCOMPARE(card.openedFc, QList<int>{2});
+    QCOMPARE(dialog.fcCount, 1);
+    QCOMPARE(dialog.vi, 42u);
+}
+
+void tst_vk5927fp_fcSelect::severalCardsAreChosen()
+{
+    QVERIFY(benchtest::useBuiltInBench());
+    ScriptedCard card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Auto Find");
+    answerer.act([](QDialog *d) {
+        auto *select = qobject_cast<vk5927fp_fcSelect *>(d);
+        QTreeWidgetItem *lxi = select->tree->topLevelItem(1)->child(0);
+        select->tree->setCurrentItem(lxi->child(1));
+        select->okButton->click();
+    });
+    QCOMPARE(dialog.connectFC(), 1);
+    QCOMPARE(answerer.seen[1].title, QString("Kestrion 7248 SFP: Select Function Card"));
+    QCOMPARE(card.opened, QStringList{"TCPIP0::192.168.2.100::INSTR"});
+    QCOMPARE(card.openedFc, QList<int>{2});
 }
 
 QTEST_MAIN(tst_vk5927fp_fcSelect)
