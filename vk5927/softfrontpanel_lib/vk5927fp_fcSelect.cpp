@@ -160,11 +160,12 @@ int vk5927fp_fcSelect::findFC()
     {
         QProgressDialog progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
-        progress.setWindowModality(Qt::WindowModal);
         progress.setModal(true);
         progress.setWindowTitle(QStringLiteral("Kestrion %1").arg(modelText()));
         progress.setLabelText(QStringLiteral("Searching..."));
         progress.setCancelButton(nullptr);
+        // The watcher's signals arrive through the dialog's event loop, so a
+        // search that ends before the dialog opens still closes it.
         QFutureWatcher<void> watcher;
         connect(&watcher, &QFutureWatcher<void>::finished, &progress, &QProgressDialog::reset);
         connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &progress,

@@ -3,9 +3,13 @@
 #include "reportDriverStatus.h"
 #include "vk5927fp_About.h"
 #include "vk7248.h"
+#include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_genPatTab.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_grpCtrl.h"
+#include "vk7248fp_patternPlot.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,9 +26,8 @@ namespace {
 constexpr int maxScansPerPage = 8192;
 } // namespace
 
-// The connection flow is not in place yet: the panel starts in demo mode.
-vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc)
-    : vk5927fp_AppFC(fc, 0, true, QWT_VERSION_STR, false)
+vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly)
+    : vk5927fp_AppFC(fc, 0, demoOnly, QWT_VERSION_STR, false)
 {
     auto *mainLayout = new QVBoxLayout;
     setMainLayout(mainLayout);
@@ -60,8 +63,15 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc)
     connect(&rwTimer, &QTimer::timeout, this, &vk7248fp_App::rwTimerCallback);
 
     tabWidget->addTab(page, QStringLiteral("Read/Write"));
-    tabWidget->addTab(new QWidget, QStringLiteral("Acquire Pattern"));
-    tabWidget->addTab(new QWidget, QStringLiteral("Generate Pattern"));
+
+    // The tabs take no parent: the tab widget adopts them.
+    acqTab = new vk7248fp_acqPatTab(nullptr, d_vi);
+    connect(acqTab, &vk7248fp_acqPatTab::startStopSignal, this, &vk7248fp_App::startStopAcq);
+    tabWidget->addTab(acqTab, QStringLiteral("Acquire Pattern"));
+
+    genTab = new vk7248fp_genPatTab(nullptr, d_vi);
+    connect(genTab, &vk7248fp_genPatTab::startStopSignal, this, &vk7248fp_App::startStopAcq);
+    tabWidget->addTab(genTab, QStringLiteral("Generate Pattern"));
 
     pageLayout->addStretch();
 
@@ -69,7 +79,21 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc)
     aboutBox->addDevice(id.serialNumber, id.revision, id.deviceModel, QString(), QString());
 }
 
-vk7248fp_App::~vk7248fp_App() { rwTimer.stop(); }
+vk7248fp_App::~vk7248fp_App()
+{
+    rwTimer.stop();
+    // While the session is still open: the frame closes it after this body,
+    // and the tabs go with the widgets after that.
+    stopRuns();
+}
+
+void vk7248fp_App::stopRuns()
+{
+    if (acqTab)
+        acqTab->requestStop();
+    if (genTab)
+        genTab->requestStop();
+}
 
 int vk7248fp_App::scansPerPageFor(int width, int pitch)
 {
@@ -149,4 +173,19 @@ void vk7248fp_App::resizeEvent(QResizeEvent *event)
 {
     vk5927fp_AppFC::resizeEvent(event);
     scansPerPage = scansPerPageFor(event->size().width(), scanPitch);
+    // Both plots go back to page 1 with the new page size.
+    if (acqTab)
+        acqTab->patternPlot()->refitPages();
+    if (genTab)
+        genTab->patternPlot()->refitPages();
+}
+
+void vk7248fp_App::closeEvent(QCloseEvent *event)
+{
+    vk5927fp_AppFC::closeEvent(event);
+    // A run's loop is further down the stack, inside the event processing
+    // that delivered this close: told to stop, it ends the run and returns,
+    // so the event loop can end and the window be destroyed.
+    if (event->isAccepted())
+        stopRuns();
 }

@@ -8,6 +8,8 @@
 class QPushButton;
 class QTabWidget;
 class vk5927fp_genFC;
+class vk7248fp_acqPatTab;
+class vk7248fp_genPatTab;
 class vk7248fp_grpCtrl;
 
 // The digital I/O card's main window: Read/Write, Acquire Pattern and
@@ -17,7 +19,8 @@ class vk7248fp_App : public vk5927fp_AppFC
     Q_OBJECT
 
 public:
-    explicit vk7248fp_App(vk5927fp_genFC *fc);
+    // demoOnly skips the connection flow and starts in demo mode.
+    explicit vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly = true);
     ~vk7248fp_App() override;
 
     // Page size for a window width: a multiple of 20, at least 20, and never
@@ -33,6 +36,8 @@ public:
     static Identity hardwareIdentity(uint32_t vi);
 
     QTabWidget *tabs() const { return tabWidget; }
+    vk7248fp_acqPatTab *acquisitionTab() const { return acqTab; }
+    vk7248fp_genPatTab *generationTab() const { return genTab; }
     vk7248fp_grpCtrl *groupControl(int gId) const { return grpCtrl[gId]; }
     QPushButton *readWriteButton() const { return rwButton; }
     QTimer *readWriteTimer() { return &rwTimer; }
@@ -44,9 +49,14 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void stopRuns();
+
     QTabWidget *tabWidget;
+    vk7248fp_acqPatTab *acqTab = nullptr;
+    vk7248fp_genPatTab *genTab = nullptr;
     vk7248fp_grpCtrl *grpCtrl[6];
     QPushButton *rwButton;
     int32_t rwRunning = 0;

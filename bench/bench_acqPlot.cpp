@@ -1,0 +1,150 @@
+// Cost of the acquisition plot and of a whole acquisition: a plot update
+// (curves and markers rebuilt, then an immediate replot) of the largest page
+// (8192 scans, eight curves) and of a 40-scan page, side by side with a bare
+// QwtPlot replotting the same points; and a 16384-scan acquisition at the top
+// scan rate on the bench's real clock, from the click to the plotted result.
+// Prints "name value unit" lines.
+#include "SimBench.h"
+#include "vk7248.h"
+#include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_acqSetup.h"
+#include "vk7248fp_globals.h"
+#include "vk7248fp_patternPlot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Median of `runs` timings of `work`, in milliseconds.
+template <typename Work> double medianMs(int runs, Work work)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        t.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// A QwtPlot of the tab plot's size holding copies of its eight curves,
+// painting within replot() as the tab's plot does.
+struct BarePlot {
+    explicit BarePlot(vk7248fp_patternPlot *source)
+    {
+        plot.resize(source->plot()->size());
+        if (auto *canvas = qobject_cast<QwtPlotCanvas *>(plot.canvas()))
+            canvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, true);
+        plot.setCanvasBackground(QBrush(Qt::gray));
+        plot.enableAxis(QwtPlot::yLeft, false);
+        plot.setAxisScale(QwtPlot::yLeft, 0.0, 10.0, 10.0);
+        for (int c = 0; c < 8; ++c) {
+            const QwtPlotCurve *from = source->curve(c);
+            QVector<QPointF> points;
+            for (size_t i = 0; i < from->dataSize(); ++i)
+                points << from->sample(int(i));
+            auto *curve = new QwtPlotCurve(QStringLiteral("c1"));
+            curve->setSamples(points);
+            curve->setPen(QPen(QColor(Qt::green), 0));
+            curve->attach(&plot); // the plot deletes its items
+        }
+        plot.show();
+        // Painting needs an exposed window, as the tab's plot has.
+        if (!QTest::qWaitForWindowExposed(&plot))
+            std::fprintf(stderr, "window not exposed\n");
+        plot.replot();
+    }
+    QwtPlot plot;
+};
+
+void comparePage(const char *name, vk7248fp_acqPatTab &tab, int perPage)
+{
+    scansPerPage = perPage;
+    vk7248fp_patternPlot *plot = tab.patternPlot();
+    plot->refitPages();
+    const int runs = perPage > 1000 ? 31 : 201;
+    const double update = medianMs(runs, [&] { plot->selGrpToPlot(); });
+    BarePlot bare(plot);
+    const double replot = medianMs(runs, [&] { bare.plot.replot(); });
+    std::printf("plot_update_%s %.3f ms\n", name, update);
+    std::printf("bare_replot_%s %.3f ms\n", name, replot);
+    std::printf("plot_update_ratio_%s %.2f x\n", name, update / replot);
+    std::printf("plot_update_fits_60hz_%s %d bool\n", name, update < 1000.0 / 60.0 ? 1 : 0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    {
+        // Demo data: 16384 scans of group 1, as a real read-back would leave.
+        vk7248fp_acqPatTab tab(nullptr, 0);
+        tab.resize(1000, 500);
+        tab.show();
+        if (!QTest::qWaitForWindowExposed(&tab))
+            std::fprintf(stderr, "window not exposed\n");
+        tab.setupDialog()->numOfScansBox()->setValue(16384);
+        tab.acquireButton()->click();
+        comparePage("8192_scans", tab, 8192);
+        comparePage("40_scans", tab, 40);
+    }
+
+    // A real run at the top rate on the bench's real clock.
+    simbench::SimBench &bench = simbench::SimBench::instance();
+    bench.loadBuiltIn();
+    bench.useRealClock();
+    ViSession vi = 0;
+    if (vk7248_init("VXI0::1::INSTR", 1, 1, 1, &vi) != VI_SUCCESS) {
+        std::fprintf(stderr, "cannot open the card\n");
+        return 1;
+    }
+    {
+        scansPerPage = 40;
+        vk7248fp_acqPatTab tab(nullptr, vi);
+        tab.resize(1000, 500);
+        tab.show();
+        if (!QTest::qWaitForWindowExposed(&tab))
+            std::fprintf(stderr, "window not exposed\n");
+        tab.setupDialog()->numOfScansBox()->setValue(16384);
+        tab.setupDialog()->scanRateBox()->setValue(833.0);
+        std::vector<double> totals;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            tab.acquireButton()->click();
+            totals.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (tab.scanCount() != 16384)
+                std::fprintf(stderr, "run %d read %d scans\n", i, tab.scanCount());
+        }
+        std::sort(totals.begin(), totals.end());
+        const double acquisitionMs = 16384 / 833.0;
+        std::printf("acq_16384_scans_click_to_plot %.2f ms\n", totals[totals.size() / 2]);
+        std::printf("acq_16384_scans_card_time %.2f ms\n", acquisitionMs);
+        std::printf("acq_16384_scans_panel_overhead %.2f ms\n",
+                    totals[totals.size() / 2] - acquisitionMs);
+    }
+    vk7248_close(vi);
+    return 0;
+}

@@ -1,0 +1,582 @@
+// The acquisition tab: its build, demo runs, and runs against the simulated
+// bench with the bench clock stepped from the polling loop's event passes.
+#include "ModalAnswerer.h"
+#include "TabTestSupport.h"
+#include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_acqSetup.h"
+#include "vk7248fp_globals.h"
+#include "vk7248fp_patternPlot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_text.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace tabtest;
+
+namespace {
+
+void chooseGroups(vk7248fp_acqSetup *setup, int mask)
+{
+    for (int g = 0; g < 6; ++g)
+        setup->groupCheckBox(g)->setChecked((mask >> g) & 1);
+    setup->setNumOfScansMax();
+}
+
+// Bit `bit` of scan `scan` as the plot's curve of that channel draws it:
+// point 2i - 1 carries the level of scan i of the page.
+int curveLevel(const QwtPlotCurve *curve, int scanOnPage, double y0)
+{
+    const QPointF p = curve->sample(scanOnPage == 0 ? 0 : 2 * scanOnPage - 1);
+    return p.y() > y0 + 0.4 ? 1 : 0;
+}
+
+} // namespace
+
+class tst_vk7248fp_acqPatTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void construction();
+    void metaObjectOrder();
+    void stateNames_data();
+    void stateNames();
+    void demoRun_data();
+    void demoRun();
+
+    void acquiresStimulusEndToEnd();
+    void noExternalClockStaysArmedUntilStop();
+    void stopCallsByEnding_data();
+    void stopCallsByEnding();
+    void faultsAreReported_data();
+    void faultsAreReported();
+    void failedDirectionReadWritesNothing();
+    void largeFifoStaysInsideBuffer_data();
+    void largeFifoStaysInsideBuffer();
+    void destroyedDuringRun();
+
+private:
+    // A tab on the bench's card; the session stays open until cleanup.
+    vk7248fp_acqPatTab *benchTab(int fifoSize = 16384);
+
+    std::unique_ptr<vk7248fp_acqPatTab> tab;
+    ViSession vi = 0;
+};
+
+void tst_vk7248fp_acqPatTab::init()
+{
+    scansPerPage = 40;
+}
+
+void tst_vk7248fp_acqPatTab::cleanup()
+{
+    tab.reset();
+    if (vi)
+        vk7248_close(vi);
+    vi = 0;
+    benchtest::bench().clearFaults();
+}
+
+vk7248fp_acqPatTab *tst_vk7248fp_acqPatTab::benchTab(int fifoSize)
+{
+    if (!benchtest::useBench(cardBench(fifoSize).c_str(), kStart))
+        return nullptr;
+    vi = openCard();
+    if (!vi)
+        return nullptr;
+    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, vi);
+    return tab.get();
+}
+
+void tst_vk7248fp_acqPatTab::construction()
+{
+    std::srand(77);
+    std::vector<uint16_t> expected;
+    for (int i = 0; i < 32; ++i)
+        expected.push_back(uint16_t(std::rand()));
+    std::srand(77);
+    scanPitch = 0;
+    vk7248fp_acqPatTab t(nullptr, 0);
+
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(t.sampleBuffer()[i], expected[i]);
+    QCOMPARE(t.scanCount(), 20);
+    QCOMPARE(t.groupMask(), 1);
+    QCOMPARE(t.groupCount(), 1);
+    QVERIFY(!t.isRunning());
+    QVERIFY(scanPitch > 0); // the acquisition plot sets the pitch
+
+    QCOMPARE(t.setupButton()->text(), QString("&Setup..."));
+    QCOMPARE(t.setupButton()->toolTip(), QString("Displays the Data Acquisition Setup window"));
+    QCOMPARE(t.acquireButton()->text(), QString("Acquire"));
+    QCOMPARE(t.acquireButton()->whatsThis(), QString("Starts/Stops the Data Acquisition process"));
+    QCOMPARE(t.countLabel()->text(), QString("0"));
+    QCOMPARE(t.countLabel()->toolTip(),
+             QString("Shows the number of scans aquired since the Data Acquisition started"));
+    QCOMPARE(t.stateLabel()->text(), QString("Idle"));
+    QCOMPARE(t.stateLabel()->whatsThis(),
+             QString("Shows the current state of the Data Acquisition process"));
+    QCOMPARE(t.countLabel()->font().weight(), 75);
+    QCOMPARE(t.stateLabel()->font().weight(), 75);
+    QCOMPARE(t.patternPlot()->plot()->toolTip(),
+             QString("Displays the data acquired from the selected group"));
+    QVERIFY(t.setupDialog());
+    QVERIFY(!t.setupDialog()->parent());
+    const QStringList labels = [&] {
+        QStringList l;
+        for (QLabel *label : t.findChildren<QLabel *>())
+            l << label->text();
+        return l;
+    }();
+    QVERIFY(labels.contains("Scans acquired:"));
+    QVERIFY(labels.contains("Acquisition State:"));
+
+    // The first plot: 20 scans of group 1 from the random words.
+    const QwtPlotCurve *ch1 = t.patternPlot()->curve(0);
+    QVERIFY(ch1);
+    QCOMPARE(int(ch1->dataSize()), 40);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(curveLevel(ch1, i, 0.2), expected[i] & 1);
+
+    // Top to bottom: plot, scroll bar, group buttons, controls.
+    t.show();
+    QVERIFY(t.patternPlot()->plot()->y() < t.patternPlot()->scrollBar()->y());
+    QVERIFY(t.patternPlot()->scrollBar()->y() < t.patternPlot()->groupButton(0)->y());
+    QVERIFY(t.patternPlot()->groupButton(0)->y() <
+            t.acquireButton()->mapTo(&t, QPoint(0, 0)).y());
+    QVERIFY(t.setupButton()->x() < t.acquireButton()->x());
+    QVERIFY(t.acquireButton()->x() < t.countLabel()->x());
+    QVERIFY(t.countLabel()->x() < t.stateLabel()->x());
+}
+
+void tst_vk7248fp_acqPatTab::metaObjectOrder()
+{
+    const QMetaObject &mo = vk7248fp_acqPatTab::staticMetaObject;
+    QStringList own;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        own << QString::fromLatin1(mo.method(i).methodSignature());
+    QCOMPARE(own, (QStringList{"startStopSignal(bool)", "shiftToPart_slot()",
+                               "selGrpToPlot_slot()", "startAcq()"}));
+    QCOMPARE(mo.method(mo.methodOffset()).methodType(), QMetaMethod::Signal);
+}
+
+void tst_vk7248fp_acqPatTab::stateNames_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1") << 1 << "Idle";
+    QTest::newRow("2") << 2 << "Armed";
+    QTest::newRow("3") << 3 << "Pre-Trig";
+    QTest::newRow("4") << 4 << "Post-Trig";
+    QTest::newRow("5") << 5 << "End";
+    QTest::newRow("0 before a query") << 0 << "Unknown";
+    QTest::newRow("6") << 6 << "Unknown";
+    QTest::newRow("negative") << -1 << "Unknown";
+    QTest::newRow("largest") << 32767 << "Unknown";
+}
+
+void tst_vk7248fp_acqPatTab::stateNames()
+{
+    QFETCH(int, state);
+    QTEST(vk7248fp_acqPatTab::stateName(state), "name");
+}
+
+void tst_vk7248fp_acqPatTab::demoRun_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<int>("checkedBefore"); // group button checked before the run
+    QTest::addColumn<int>("checkedAfter");  // -1: none
+    QTest::newRow("groups 1 and 3, group 2 shown") << 0x05 << 100 << 1 << 0;
+    QTest::newRow("groups 1 and 3, group 3 shown") << 0x05 << 100 << 2 << 2;
+    QTest::newRow("all groups, most scans") << 0x3F << 5461 << 0 << 0;
+    QTest::newRow("group 6 only") << 0x20 << 1 << 0 << 5;
+    QTest::newRow("no group") << 0x00 << 20 << 0 << -1;
+}
+
+void tst_vk7248fp_acqPatTab::demoRun()
+{
+    QFETCH(int, mask);
+    QFETCH(int, scans);
+    QFETCH(int, checkedBefore);
+    QFETCH(int, checkedAfter);
+    vk7248fp_acqPatTab t(nullptr, 0);
+    chooseGroups(t.setupDialog(), mask);
+    t.setupDialog()->numOfScansBox()->setValue(scans);
+    QCOMPARE(t.setupDialog()->numOfScansBox()->value(), scans);
+    // A button is enabled only once the buffer holds its group: start from
+    // all six enabled, as after a run of every group.
+    for (int g = 0; g < 6; ++g)
+        t.patternPlot()->groupButton(g)->setEnabled(true);
+    t.patternPlot()->groupButton(checkedBefore)->setChecked(true);
+    const std::vector<uint16_t> before(t.sampleBuffer(), t.sampleBuffer() + 32768);
+
+    const int groups = __builtin_popcount(unsigned(mask));
+    std::srand(1234);
+    std::vector<uint16_t> expected;
+    for (int i = 0; i < groups * scans; ++i)
+        expected.push_back(uint16_t(std::rand()));
+    std::srand(1234);
+    QSignalSpy signal(&t, &vk7248fp_acqPatTab::startStopSignal);
+    t.acquireButton()->click();
+
+    for (int i = 0; i < groups * scans; ++i)
+        QCOMPARE(t.sampleBuffer()[i], expected[size_t(i)]);
+    for (int i = groups * scans; i < 32768; ++i)
+        QCOMPARE(t.sampleBuffer()[i], before[size_t(i)]);
+    QCOMPARE(t.groupMask(), mask);
+    QCOMPARE(t.groupCount(), groups);
+    QCOMPARE(t.scanCount(), scans);
+    for (int g = 0; g < 6; ++g) {
+        QCOMPARE(t.patternPlot()->groupButton(g)->isEnabled(), bool((mask >> g) & 1));
+        if (checkedAfter >= 0)
+            QCOMPARE(t.patternPlot()->groupButton(g)->isChecked(), g == checkedAfter);
+    }
+    QCOMPARE(t.patternPlot()->pageCount(), scans / 40 + 1);
+    QCOMPARE(t.patternPlot()->scrollBar()->maximum(), scans / 40 + 1);
+    if (checkedAfter < 0) {
+        QVERIFY(!t.patternPlot()->curve(0));
+    } else {
+        // The shown group's channel 1 follows bit 0 of its words.
+        const int place = __builtin_popcount(unsigned(mask) & ((1u << checkedAfter) - 1));
+        const QwtPlotCurve *ch1 = t.patternPlot()->curve(0);
+        QVERIFY(ch1);
+        for (int i = 0; i < std::min(scans, 40); ++i)
+            QCOMPARE(curveLevel(ch1, i, 0.2), expected[size_t(i * groups + place)] & 1);
+    }
+    // Demo runs neither lock tabs nor change the labels.
+    QCOMPARE(signal.count(), 0);
+    QCOMPARE(t.countLabel()->text(), QString("0"));
+    QCOMPARE(t.stateLabel()->text(), QString("Idle"));
+    QCOMPARE(t.acquireButton()->text(), QString("Acquire"));
+}
+
+// Groups 1 and 3, 1000 scans at 100 kHz: every scan and channel is what the
+// bench drove, the count never shows more than asked, and the plot shows it.
+void tst_vk7248fp_acqPatTab::acquiresStimulusEndToEnd()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    // Group 2 drives outputs and must keep doing so; group 1 starts as output.
+    QCOMPARE(vk7248_setGroupsDirection(vi, 1, 1, 0, 0, 0, 1), VI_SUCCESS);
+    chooseGroups(t->setupDialog(), 0x05);
+    t->setupDialog()->numOfScansBox()->setValue(1000);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    QStringList duringRun;
+    const int64_t start = benchtest::bench().now();
+    // 13 scans a pass, so the driver's count passes 1000 before the loop sees it.
+    ClockStepper stepper(130 * kUs, [&](int pass) {
+        if (pass == 1)
+            duringRun << t->acquireButton()->text() << QString::number(t->setupButton()->isEnabled())
+                      << QString::number(signal.count());
+        if (pass == 40)
+            duringRun << t->stateLabel()->text();
+    });
+    t->acquireButton()->click();
+    stepper.stop();
+
+    QCOMPARE(duringRun, (QStringList{"Stop", "0", "1", "Post-Trig"}));
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(signal[0][0].toBool(), false);
+    QCOMPARE(signal[1][0].toBool(), true);
+    QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
+    QVERIFY(t->setupButton()->isEnabled());
+    QCOMPARE(t->countLabel()->text(), QString("1000"));
+    QCOMPARE(t->stateLabel()->text(), QString("End"));
+    QCOMPARE(t->scanCount(), 1000);
+
+    ViInt16 d[6];
+    QCOMPARE(vk7248_getGroupsDirection(vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), VI_SUCCESS);
+    QCOMPARE((QVector<int>{d[0], d[1], d[2], d[3], d[4], d[5]}), (QVector<int>{0, 1, 0, 0, 0, 1}));
+
+    // Scan k is taken 10 us x (k + 1) after the start, when both stimuli
+    // have made start / 10 us + k + 1 steps.
+    const uint16_t *buffer = t->sampleBuffer();
+    for (int k = 0; k < 1000; ++k) {
+        const int64_t step = start / (10 * kUs) + k + 1;
+        QCOMPARE(int(buffer[2 * k]), int(step & 0xFF));
+        QCOMPARE(int(buffer[2 * k + 1]), 1 << (step % 8));
+    }
+
+    // The plot: group 1 on page 1, then group 3 on the last page.
+    vk7248fp_patternPlot *plot = t->patternPlot();
+    QCOMPARE(plot->pageCount(), 26);
+    QVERIFY(plot->groupButton(0)->isChecked());
+    QVERIFY(plot->groupButton(2)->isEnabled());
+    QVERIFY(!plot->groupButton(1)->isEnabled());
+    for (int c = 0; c < 8; ++c) {
+        const double y0 = 0.2 + 1.2 * c;
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(curveLevel(plot->curve(c), i, y0), (buffer[2 * i] >> c) & 1);
+    }
+    plot->groupButton(2)->setChecked(true);
+    plot->scrollBar()->setValue(26);
+    QCOMPARE(plot->currentPage(), 26);
+    QCOMPARE(plot->marker(0)->label().text(), QString("CH17"));
+    for (int c = 0; c < 8; ++c) {
+        const double y0 = 0.2 + 1.2 * c;
+        QCOMPARE(plot->curve(c)->sample(0).x(), 960.0);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(curveLevel(plot->curve(c), i, y0), (buffer[2 * (960 + i) + 1] >> c) & 1);
+    }
+}
+
+// Channel 1 as clock source with nothing on it: the run stays "Armed" until
+// the user presses "Stop"; it then ends cleanly with nothing read back.
+void tst_vk7248fp_acqPatTab::noExternalClockStaysArmedUntilStop()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->clockSourceBox()->setCurrentIndex(2);
+    const std::vector<uint16_t> before(t->sampleBuffer(), t->sampleBuffer() + 40);
+    ModalAnswerer answerer; // no box is expected; one would be recorded
+
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    QStringList states;
+    ClockStepper stepper(10 * kMs, [&](int pass) {
+        if (pass % 25 == 0)
+            states << t->stateLabel()->text() << t->countLabel()->text();
+        if (pass == 100)
+            t->acquireButton()->click(); // the nested "Stop"
+    });
+    t->acquireButton()->click();
+    stepper.stop();
+
+    QCOMPARE(states, (QStringList{"Armed", "0", "Armed", "0", "Armed", "0", "Armed", "0"}));
+    QCOMPARE(stepper.passes, 101); // the pass after "Stop" sees "End"
+
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(t->stateLabel()->text(), QString("End"));
+    QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
+    QVERIFY(!t->isRunning());
+    QCOMPARE(t->scanCount(), 0);
+    QVERIFY(answerer.seen.isEmpty());
+    // Nothing read: the buffer and the plot keep the former data.
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(t->sampleBuffer()[i], before[size_t(i)]);
+    QVERIFY(t->patternPlot()->curve(0));
+    QCOMPARE(int(t->patternPlot()->curve(0)->dataSize()), 40);
+    // The next redraw shows the channel lines without curves.
+    t->patternPlot()->selGrpToPlot();
+    QVERIFY(t->patternPlot()->marker(0));
+    QCOMPARE(int(t->patternPlot()->curve(0)->dataSize()), 0);
+
+    ViInt16 state = 0;
+    QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
+    QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+// Stop calls are counted through a warning the bench adds to each: a run
+// that reaches its count sends one stop and a last state query; a run the
+// user stops sends only the user's stop.
+void tst_vk7248fp_acqPatTab::stopCallsByEnding_data()
+{
+    QTest::addColumn<bool>("userStops");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("count reached") << false << "20";
+    QTest::newRow("user stop") << true << "10";
+}
+
+void tst_vk7248fp_acqPatTab::stopCallsByEnding()
+{
+    QFETCH(bool, userStops);
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    const ViStatus warning = vk7248_WARN_NSUP_ID_QUERY;
+    benchtest::bench().failCall("vk7248_stopAsyncIO", warning, -1);
+    ModalAnswerer answerer;
+    for (int i = 0; i < 3; ++i)
+        answerer.answer("OK");
+
+    ClockStepper stepper(100 * kUs, [&](int pass) {
+        if (userStops && pass == 1)
+            t->acquireButton()->click();
+    });
+    t->acquireButton()->click();
+    stepper.stop();
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, "Warning: [" + driverText(warning) + "]");
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QTEST(t->countLabel()->text(), "count");
+    QCOMPARE(t->stateLabel()->text(), QString("End"));
+    QTEST(QString::number(t->scanCount()), "count");
+}
+
+void tst_vk7248fp_acqPatTab::faultsAreReported_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("callText");
+    QTest::addColumn<bool>("runs");     // the polling loop is entered
+    QTest::addColumn<int>("scansRead"); // what the tab holds afterwards
+    QTest::newRow("set directions")
+        << "vk7248_setGroupsDirection"
+        << "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3], grpDir[4], "
+           "grpDir[5])"
+        << true << 20;
+    QTest::newRow("start") << "vk7248_startPatternAcq"
+                           << "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)"
+                           << false << 20;
+    QTest::newRow("state query") << "vk7248_checkAsyncIO"
+                                 << "vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)" << true
+                                 << 20;
+    QTest::newRow("stop") << "vk7248_stopAsyncIO"
+                          << "vk7248_stopAsyncIO (d_vi, 0)" << true << 20;
+    QTest::newRow("read back") << "vk7248_readAsyncIO"
+                               << "vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer)" << true
+                               << 0;
+}
+
+// One failure of a call: its report, and the run going on (or, for the
+// start, ending) as it should.
+void tst_vk7248fp_acqPatTab::faultsAreReported()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, callText);
+    QFETCH(bool, runs);
+    QFETCH(int, scansRead);
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    const ViStatus error = vk7248_ERROR_FIFO_TIMEOUT;
+    benchtest::bench().failCall(call.toStdString(), error, 1);
+    ModalAnswerer answerer;
+    answerer.answer("No");
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    const uint16_t first = t->sampleBuffer()[0];
+
+    ClockStepper stepper(100 * kUs);
+    t->acquireButton()->click();
+    stepper.stop();
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, errorBoxText(callText, error));
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer.seen[0].buttons, (QStringList{"Yes", "No"}));
+    QCOMPARE(signal.count(), runs ? 2 : 0);
+    QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
+    QVERIFY(t->setupButton()->isEnabled());
+    QVERIFY(!t->isRunning());
+    QCOMPARE(t->countLabel()->text(), QString(runs ? "20" : "0"));
+    if (runs) {
+        QCOMPARE(t->scanCount(), scansRead);
+        if (scansRead == 0) // a failed read-back leaves the buffer alone
+            QCOMPARE(t->sampleBuffer()[0], first);
+    }
+}
+
+// A failed direction query is reported and nothing is written back: group 1,
+// which the user drives, stays an output.
+void tst_vk7248fp_acqPatTab::failedDirectionReadWritesNothing()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    QCOMPARE(vk7248_setGroupsDirection(vi, 1, 0, 1, 0, 0, 0), VI_SUCCESS);
+    chooseGroups(t->setupDialog(), 0x02);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    const ViStatus error = vk7248_ERROR_INVALID_SESSION;
+    benchtest::bench().failCall("vk7248_getGroupsDirection", error, 1);
+    ModalAnswerer answerer;
+    answerer.answer("No");
+
+    ClockStepper stepper(100 * kUs);
+    t->acquireButton()->click();
+    stepper.stop();
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text,
+             errorBoxText("vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2], "
+                          "&grpDir[3], &grpDir[4], &grpDir[5])",
+                          error));
+    ViInt16 d[6];
+    QCOMPARE(vk7248_getGroupsDirection(vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), VI_SUCCESS);
+    QCOMPARE((QVector<int>{d[0], d[1], d[2], d[3], d[4], d[5]}), (QVector<int>{1, 0, 1, 0, 0, 0}));
+    QCOMPARE(t->scanCount(), 20); // the run itself went on
+}
+
+// FIFO sizes the card may report: whatever they are, a run of the most
+// scans the dialog allows fits the 32768-word buffer.
+void tst_vk7248fp_acqPatTab::largeFifoStaysInsideBuffer_data()
+{
+    QTest::addColumn<int>("fifo");     // what the card holds
+    QTest::addColumn<int>("reported"); // what it reports (signed 16 bits)
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("maxScans");
+    QTest::newRow("32767 words, one full pair") << 32767 << 32767 << 0x03 << 16384;
+    QTest::newRow("32767 words, one group") << 32767 << 32767 << 0x01 << 32767;
+    // Not a FIFO size: the documented 16384 words are assumed.
+    QTest::newRow("32768 read as negative") << 32768 << -32768 << 0x03 << 16384;
+    QTest::newRow("zero") << 16384 << 0 << 0x0F << 8192;
+}
+
+void tst_vk7248fp_acqPatTab::largeFifoStaysInsideBuffer()
+{
+    QFETCH(int, fifo);
+    QFETCH(int, reported);
+    QFETCH(int, mask);
+    QFETCH(int, maxScans);
+    QVERIFY(benchtest::useBench(cardBench(fifo).c_str(), kStart));
+    QVERIFY(benchtest::bench().setReportedFifoSize(kCarrier, 1, reported));
+    vi = openCard();
+    QVERIFY(vi);
+    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, vi);
+    chooseGroups(tab->setupDialog(), mask);
+    QSpinBox *scans = tab->setupDialog()->numOfScansBox();
+    QCOMPARE(scans->maximum(), maxScans);
+    scans->setValue(scans->maximum());
+    tab->setupDialog()->scanRateBox()->setValue(833.0);
+
+    ClockStepper stepper(10 * kMs);
+    tab->acquireButton()->click();
+    stepper.stop();
+
+    const int groups = __builtin_popcount(unsigned(mask));
+    QCOMPARE(tab->scanCount(), maxScans);
+    QVERIFY(tab->scanCount() * groups <= 32768);
+}
+
+// The tab destroyed from inside its own run (as by a window torn down from
+// a nested event loop): the run stops on the card and nothing touches the
+// gone tab.
+void tst_vk7248fp_acqPatTab::destroyedDuringRun()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->clockSourceBox()->setCurrentIndex(1); // no clock: runs until stopped
+    ClockStepper stepper(1 * kMs, [&](int pass) {
+        if (pass == 5)
+            tab.reset();
+    });
+    t->startAcq();
+    stepper.stop();
+    QVERIFY(!tab);
+    ViInt16 state = 0;
+    QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
+    QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+QTEST_MAIN(tst_vk7248fp_acqPatTab)
+#include "tst_vk7248fp_acqPatTab.moc"

@@ -1,0 +1,86 @@
+#ifndef VK7248FP_ACQPATTAB_H
+#define VK7248FP_ACQPATTAB_H
+
+#include "vk7248fp_acqSetup.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class vk7248fp_patternPlot;
+
+// The "Acquire Pattern" tab: runs a pattern acquisition on the card, watches
+// it while it lasts, reads the scans back and plots them one group at a time.
+// In demo mode the scans come from rand(). A run is a polling loop inside
+// startAcq() that keeps the window live; a second click on the button enters
+// startAcq() again, nested, and only asks the driver to stop.
+class vk7248fp_acqPatTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int bufferWords = 32768;
+
+    // setupParent is the set-up dialog's parent (none gives a top-level
+    // dialog, which the tab then owns); the tab itself has no parent until a
+    // tab widget takes it.
+    vk7248fp_acqPatTab(QWidget *setupParent, uint32_t d_vi);
+    ~vk7248fp_acqPatTab() override;
+
+    // The state label's text for a driver state: the five names, and
+    // "Unknown" for anything else (the 0 before the first successful query,
+    // or a value the driver should not give).
+    static QString stateName(int state);
+
+    // Asks a run in progress to end, for a window that is closing: the
+    // driver is told to stop (no report: the session is about to go) and the
+    // polling loop leaves at its next pass. Nothing happens when idle.
+    void requestStop();
+    bool isRunning() const { return acquiring != 0; }
+
+    vk7248fp_patternPlot *patternPlot() const { return plot; }
+    vk7248fp_acqSetup *setupDialog() const { return setup; }
+    QLabel *countLabel() const { return scansLabel; }
+    QLabel *stateLabel() const { return daqStateLabel; }
+    QPushButton *setupButton() const { return setupPb; }
+    QPushButton *acquireButton() const { return acquirePb; }
+    const uint16_t *sampleBuffer() const { return daqBuffer.data(); }
+    int scanCount() const { return numOfScans; }
+    int groupMask() const { return groups; }
+    int groupCount() const { return numOfGroups; }
+
+signals:
+    void startStopSignal(bool stop);
+
+public slots:
+    void shiftToPart_slot();
+    void selGrpToPlot_slot();
+    void startAcq();
+
+private:
+    void runAcquisition(int clkSrc, double scanRate);
+    void showNewData();
+
+    vk7248fp_patternPlot *plot = nullptr;
+    QLabel *scansLabel = nullptr;
+    QLabel *daqStateLabel = nullptr;
+    QPushButton *setupPb = nullptr;
+    QPushButton *acquirePb = nullptr;
+    QPointer<vk7248fp_acqSetup> setup;
+    // Without a parent the dialog is a top-level window that the tab owns.
+    std::unique_ptr<vk7248fp_acqSetup> ownedSetup;
+    uint32_t d_vi = 0;
+    int32_t numOfScans = 20;
+    int32_t groups = 1;
+    int32_t numOfGroups = 1;
+    int32_t acquiring = 0;
+    bool stopRequested = false;
+    std::array<uint16_t, bufferWords> daqBuffer{};
+};
+
+#endif
