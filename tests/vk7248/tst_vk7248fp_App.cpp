@@ -98,7 +98,7 @@ void tst_vk7248fp_App::startEndlessRun(bool acquisition)
 
 void tst_vk7248fp_App::tabsInPlace()
 {
-    app = std::make_unique<vk7248fp_App>(&fc);
+    app = std::make_unique<vk7248fp_App>(&fc, true);
     QTabWidget *tabs = app->tabs();
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(0), QString("Read/Write"));
@@ -130,7 +130,7 @@ void tst_vk7248fp_App::resizeRule()
     QFETCH(int, width);
     QFETCH(int, pitch);
     QFETCH(int, perPage);
-    app = std::make_unique<vk7248fp_App>(&fc);
+    app = std::make_unique<vk7248fp_App>(&fc, true);
     // 1000 scans in each plot, shown from page 3.
     app->acquisitionTab()->setupDialog()->numOfScansBox()->setValue(1000);
     app->acquisitionTab()->acquireButton()->click();
@@ -166,7 +166,7 @@ void tst_vk7248fp_App::resizeRule()
 
 void tst_vk7248fp_App::readWriteLocksPatternTabs()
 {
-    app = std::make_unique<vk7248fp_App>(&fc);
+    app = std::make_unique<vk7248fp_App>(&fc, true);
     QPushButton *rw = app->readWriteButton();
     rw->click();
     QCOMPARE(rw->text(), QString("Stop Read/Write Continuously"));

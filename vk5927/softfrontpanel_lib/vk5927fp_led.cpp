@@ -18,6 +18,8 @@ vk5927fp_led::vk5927fp_led(const QString &text, const QColor &onColor, const QCo
       m_text(text)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    // The text is painted, not a label: name the lamp for screen readers.
+    setAccessibleName(text);
 }
 
 vk5927fp_led::vk5927fp_led(const QString &text, const char *onColorName, QWidget *parent)
@@ -25,6 +27,7 @@ vk5927fp_led::vk5927fp_led(const QString &text, const char *onColorName, QWidget
 {
     m_onColor.setNamedColor(QString::fromLatin1(onColorName ? onColorName : "#FF0000"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    setAccessibleName(text);
 }
 
 // Callers drive these from polling loops that do not return to the event
@@ -49,6 +52,7 @@ void vk5927fp_led::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    setAccessibleName(text);
     repaint();
 }
 

@@ -19,8 +19,9 @@ class vk7248fp_App : public vk5927fp_AppFC
     Q_OBJECT
 
 public:
-    // demoOnly skips the connection flow and starts in demo mode.
-    explicit vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly = true);
+    // The panel asks how to connect; demoOnly (for tests) starts in demo mode
+    // without asking.
+    explicit vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly = false);
     ~vk7248fp_App() override;
 
     // Page size for a window width: a multiple of 20, at least 20, and never
