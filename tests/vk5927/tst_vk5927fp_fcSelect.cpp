@@ -4,6 +4,7 @@
 #include "vk5927fp_fcEnterAddressFc.h"
 #include "vk5927fp_fcSelect.h"
 #include "vk5927fp_genFC.h"
+#include "vk7248.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -161,6 +162,8 @@ private slots:
     void noCardFound();
     void oneCardOpensWithoutChoosing();
     void severalCardsAreChosen();
+    void awkwardTypedDescriptors_data();
+    void awkwardTypedDescriptors();
     void cleanup();
 
 private:
@@ -507,6 +510,13 @@ void tst_vk5927fp_fcSelect::findFC_data()
         << vxiCarrier(3, R"({"position": 1})")
         << R"({"call": "vk5927_attachCarrier", "status": -1073807342, "times": "always"})" << 0
         << QStringList{"VXI0 [E+]"};
+    QTest::newRow("slow network carrier")
+        << R"({"descriptor": "TCPIP0::10.9.9.9::INSTR", "interface": "TCPIP", "address": "10.9.9.9",
+              "carrierModel": 4862, "positions": 1, "cards": [{"position": 1}],
+              "openLatencyMs": 1500})"
+        << "" << 1
+        << QStringList{"TCPIP0 [E+]", "  10.9.9.9 - 4871 LXI [E+]",
+                       "    FC 1 | 7248 [ES] 1 TCPIP0::10.9.9.9::INSTR"};
     QTest::newRow("no carrier: interface row only")
         << R"({"descriptor": "GPIB0::5::INSTR"}, {"descriptor": "ASRL3::INSTR"})" << "" << 0
         << QStringList{"ASRL3 [E+]", "GPIB0 [E+]"};
@@ -638,6 +648,61 @@ void tst_vk5927fp_fcSelect::severalCardsAreChosen()
     QCOMPARE(answerer.seen[1].title, QString("Kestrion 7248 SFP: Select Function Card"));
     QCOMPARE(card.opened, QStringList{"TCPIP0::192.168.2.100::INSTR"});
     QCOMPARE(card.openedFc, QList<int>{2});
+}
+
+void tst_vk5927fp_fcSelect::awkwardTypedDescriptors_data()
+{
+    QTest::addColumn<QString>("descriptor");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("3000 characters") << "TCPIP::" + QString(3000, 'x') + "::INSTR" << false;
+    QTest::newRow("non latin-1") << QString::fromUtf8("ТCPIP::192.168.2.100::INSTR") << false;
+    QTest::newRow("two joined by a comma") << "VXI0::1::INSTR,TCPIP::192.168.2.100::INSTR"
+                                           << false;
+    QTest::newRow("search expression") << "?*INSTR" << false;
+    // Blanks around a name are no part of it, as VISA reads names.
+    QTest::newRow("blanks") << "  VXI0::1::INSTR  " << true;
+}
+
+// Whatever the user types reaches the driver and comes back as a clear
+// "unavailable" message, with the way back to the question.
+void tst_vk5927fp_fcSelect::awkwardTypedDescriptors()
+{
+    QFETCH(QString, descriptor);
+    QVERIFY(benchtest::useBuiltInBench());
+    class DriverCard : public ScriptedCard
+    {
+    public:
+        int32_t init(const char *rsrc, const int16_t *fc, uint16_t idQuery, uint16_t reset,
+                     uint32_t *vi) override
+        {
+            opened << QString::fromLatin1(rsrc);
+            return vk7248_init(rsrc, uint16_t(fc[0]), idQuery, reset, vi);
+        }
+        QString errorMessage(int32_t status) override
+        {
+            char text[vk7248_ERROR_MESSAGE_BUFLEN] = {};
+            vk7248_error_message(0, status, text);
+            return QString::fromLatin1(text);
+        }
+    } card;
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    answerer.answer("Enter Address");
+    answerer.act([&](QDialog *d) { typeAddress(d, descriptor, 1); });
+    answerer.answer("Cancel");
+    QFETCH(bool, opens);
+    QCOMPARE(dialog.connectFC(), opens ? 1 : 0);
+    QCOMPARE(card.opened.size(), 1);
+    QCOMPARE(card.opened[0].size(), descriptor.size());
+    if (opens) {
+        QCOMPARE(answerer.seen.size(), 2);
+        vk7248_close(dialog.vi);
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), 3);
+    QVERIFY2(answerer.seen[2].text.startsWith("Selected 7248 Function Card is unavailable.\nError: "),
+             qPrintable(answerer.seen[2].text));
+    QVERIFY(answerer.seen[2].text.size() > 60); // the driver's words follow
 }
 
 QTEST_MAIN(tst_vk5927fp_fcSelect)
