@@ -82,11 +82,16 @@ void comparePage(const char *name, vk7248fp_acqPatTab &tab, int perPage)
     plot->refitPages();
     const int runs = perPage > 1000 ? 31 : 201;
     const double update = medianMs(runs, [&] { plot->selGrpToPlot(); });
+    // The panel's plot repainted as it stands: its channel lines and labels
+    // are drawn too, which the bare plot does not have.
+    const double ownReplot = medianMs(runs, [&] { plot->plot()->replot(); });
     BarePlot bare(plot);
     const double replot = medianMs(runs, [&] { bare.plot.replot(); });
     std::printf("plot_update_%s %.3f ms\n", name, update);
     std::printf("bare_replot_%s %.3f ms\n", name, replot);
     std::printf("plot_update_ratio_%s %.2f x\n", name, update / replot);
+    std::printf("plot_replot_with_labels_%s %.3f ms\n", name, ownReplot);
+    std::printf("plot_rebuild_ratio_%s %.2f x\n", name, update / ownReplot);
     std::printf("plot_update_fits_60hz_%s %d bool\n", name, update < 1000.0 / 60.0 ? 1 : 0);
 }
 
