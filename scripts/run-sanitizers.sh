@@ -21,7 +21,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 SAN=$ROOT/tests/sanitizers
-ASAN_OPTIONS="include=$SAN/asan.options"
+# Whole stacks through Qt, which has no frame pointers, so that the leak
+# suppressions can match Qt's own frames (see lsan.supp).
+ASAN_OPTIONS="include=$SAN/asan.options:fast_unwind_on_malloc=0"
 UBSAN_OPTIONS="include=$SAN/ubsan.options"
 LSAN_OPTIONS="include=$SAN/lsan.options:suppressions=$SAN/lsan.supp"
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)

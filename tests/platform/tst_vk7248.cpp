@@ -16,7 +16,6 @@ using namespace benchtest;
 namespace {
 
 const char *const kCarrier = "VXI0::7::INSTR";
-const char *const kLxi = "TCPIP0::10.1.1.5::INSTR";
 
 // Card 1: every kind of stimulus, stepping every 10 us, a 64-word FIFO and an
 // external clock of 1 kHz on source 3.  Position 2 holds another model, 3 is
