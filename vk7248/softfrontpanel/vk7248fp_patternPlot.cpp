@@ -1,5 +1,6 @@
 #include "vk7248fp_patternPlot.h"
 
+#include "vk7248fp_curveData.h"
 #include "vk7248fp_globals.h"
 
 #include <QBrush>
@@ -171,7 +172,7 @@ void vk7248fp_patternPlot::selGrpToPlot()
                                                  span.start, span.count, pm::laneLow(c),
                                                  m_x.data(), m_y.data(), int(m_x.size()));
             auto *curve = new QwtPlotCurve(QStringLiteral("c1"));
-            curve->setSamples(m_x.data(), m_y.data(), points);
+            curve->setData(new vk7248fp_curveData(m_x.data(), m_y.data(), points));
             curve->setPen(curvePen);
             curve->attach(m_plot);
             m_curves[c] = curve;
