@@ -1,10 +1,10 @@
 #ifndef KISSFFTLICENSE_H
 #define KISSFFTLICENSE_H
 
-#include <QDialog>
+#include "vk5927fp_licenseViewer.h"
 
 // A modal viewer of the licence text compiled into the program.
-class kissFFTLicense : public QDialog
+class kissFFTLicense : public vk5927fp_licenseViewer
 {
     Q_OBJECT
 
@@ -12,4 +12,4 @@ public:
     explicit kissFFTLicense(QWidget *parent = nullptr);
 };
 
-#endif // KISSFFTLICENSE_H
+#endif

@@ -1,47 +1,16 @@
 #include "qtLicense.h"
 
-#include <QFile>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTextEdit>
-#include <QTextStream>
-#include <QVBoxLayout>
-
-qtLicense::qtLicense(QWidget *parent) : QDialog(parent)
+namespace {
+// The licence of the Qt that the program runs with.
+QString qtLicenseResource()
 {
-    // The text area's size is given for 96 dots per inch.
-    const double scale = logicalDpiX() / 96.0;
+    return QString::fromLatin1(qVersion()).startsWith(QLatin1Char('4'))
+               ? QStringLiteral(":/qt-lgpl-license.txt")
+               : QStringLiteral(":/qt5-lgpl-license.txt");
+}
+} // namespace
 
-    setModal(true);
-    setWindowTitle(QStringLiteral("Qt LGPL License"));
-
-    auto *layout = new QVBoxLayout(this);
-    auto *textEdit = new QTextEdit(this);
-    layout->addWidget(textEdit);
-    auto *buttonRow = new QHBoxLayout;
-    layout->addLayout(buttonRow);
-    buttonRow->addStretch();
-    auto *okButton = new QPushButton(QStringLiteral("Ok"), this);
-    buttonRow->addWidget(okButton);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    // The texts are laid out in fixed columns.
-    textEdit->setLineWrapMode(QTextEdit::NoWrap);
-    textEdit->setMinimumWidth(static_cast<int>(650 * scale));
-    textEdit->setMinimumHeight(static_cast<int>(500 * scale));
-    textEdit->setReadOnly(true);
-    QFont font = textEdit->font();
-    font.setFamily(QStringLiteral("Courier"));
-    textEdit->setFont(font);
-
-    // The licence of the Qt that the program runs with.
-    const QString resource = QString::fromLatin1(qVersion()).startsWith(QLatin1Char('4'))
-                                 ? QStringLiteral(":/qt-lgpl-license.txt")
-                                 : QStringLiteral(":/qt5-lgpl-license.txt");
-    // An unreadable resource leaves the viewer empty; it opens all the same.
-    QFile file(resource);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream stream(&file);
-        textEdit->setPlainText(stream.readAll());
-    }
+qtLicense::qtLicense(QWidget *parent)
+    : vk5927fp_licenseViewer(parent, QStringLiteral("Qt LGPL License"), qtLicenseResource())
+{
 }

@@ -1,10 +1,10 @@
 #ifndef QTLICENSE_H
 #define QTLICENSE_H
 
-#include <QDialog>
+#include "vk5927fp_licenseViewer.h"
 
 // A modal viewer of the licence text compiled into the program.
-class qtLicense : public QDialog
+class qtLicense : public vk5927fp_licenseViewer
 {
     Q_OBJECT
 
@@ -12,4 +12,4 @@ public:
     explicit qtLicense(QWidget *parent = nullptr);
 };
 
-#endif // QTLICENSE_H
+#endif

@@ -1,10 +1,10 @@
 #ifndef QWTLICENSE_H
 #define QWTLICENSE_H
 
-#include <QDialog>
+#include "vk5927fp_licenseViewer.h"
 
 // A modal viewer of the licence text compiled into the program.
-class qwtLicense : public QDialog
+class qwtLicense : public vk5927fp_licenseViewer
 {
     Q_OBJECT
 
@@ -12,4 +12,4 @@ public:
     explicit qwtLicense(QWidget *parent = nullptr);
 };
 
-#endif // QWTLICENSE_H
+#endif

@@ -5,6 +5,7 @@
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_runDirections.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -157,24 +158,7 @@ void vk7248fp_acqPatTab::runAcquisition(int clkSrc, double scanRate)
     ViInt16 daqState = 0;
     ViInt32 nScans = 0;
 
-    ViInt16 grpDir[6] = {};
-    const ViStatus dirStatus =
-        vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2], &grpDir[3],
-                                  &grpDir[4], &grpDir[5]);
-    reportDriverStatus(dirStatus, "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
-                                  "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])");
-    // After a failed read the unselected groups' directions are not known;
-    // writing guesses back could turn a group the user drives into an input
-    // or the other way round, so nothing is written.
-    if (dirStatus >= 0) {
-        for (int g = 0; g < 6; ++g)
-            if (groups & (1 << g))
-                grpDir[g] = 0;
-        reportDriverStatus(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2],
-                                                     grpDir[3], grpDir[4], grpDir[5]),
-                           "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], "
-                           "grpDir[3], grpDir[4], grpDir[5])");
-    }
+    vk7248fp_runDirections(d_vi, groups, 0);
 
     const ViStatus startStatus =
         vk7248_startPatternAcq(d_vi, ViInt16(groups), ViUInt16(clkSrc), scanRate);

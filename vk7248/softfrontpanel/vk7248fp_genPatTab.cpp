@@ -7,6 +7,7 @@
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_runDirections.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -155,24 +156,7 @@ void vk7248fp_genPatTab::runGeneration(int groupMask, int clkSrc, double scanRat
     ViInt16 fifoState = 0;
     ViInt32 nScans = 0;
 
-    ViInt16 grpDir[6] = {};
-    const ViStatus dirStatus =
-        vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2], &grpDir[3],
-                                  &grpDir[4], &grpDir[5]);
-    reportDriverStatus(dirStatus, "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
-                                  "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])");
-    // After a failed read the other groups' directions are not known;
-    // writing guesses back could switch a group the user reads to output and
-    // drive its lines, so nothing is written.
-    if (dirStatus >= 0) {
-        for (int g = 0; g < 6; ++g)
-            if (groupMask & (1 << g))
-                grpDir[g] = 1;
-        reportDriverStatus(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2],
-                                                     grpDir[3], grpDir[4], grpDir[5]),
-                           "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], "
-                           "grpDir[3], grpDir[4], grpDir[5])");
-    }
+    vk7248fp_runDirections(d_vi, groupMask, 1);
 
     const ViStatus startStatus = vk7248_startPatternGen(
         d_vi, ViUInt16(groupMask), ViUInt16(clkSrc), scanRate, scansCollected, daqBuffer.data());
