@@ -1,4 +1,5 @@
 #include "BenchTestSupport.h"
+#include "FakeCard.h"
 #include "ModalAnswerer.h"
 #include "vk5927.h"
 #include "vk5927fp_About.h"
@@ -13,49 +14,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
-#include <QtWidgets>
 
 namespace {
-// A card object that counts what the frame asks of it.
-class FakeCard : public vk5927fp_genFC
-{
-public:
-    FakeCard() { modelCode = 0x7248; }
-    bool isSupported(uint16_t code) override { return code == 0x7070; }
-    QString description() override { return "48-Channel Digital I/O Function Card"; }
-    QString copyright() override { return "Copyright line"; }
-    QString sfpVersion() override { return "4.3.3.12524"; }
-    QString driverRevision() override { return "9.8.7"; }
-    QString errorMessage(int32_t) override { return QString(); }
-    int32_t init(const char *, const int16_t *, uint16_t, uint16_t, uint32_t *) override
-    {
-        ++inits;
-        return 0;
-    }
-    int32_t initSave(const char *, const int16_t *, int16_t, uint16_t, uint16_t,
-                     uint32_t *) override
-    {
-        return 0;
-    }
-    int32_t reinit(uint32_t *) override { return 0; }
-    int32_t close(uint32_t) override
-    {
-        ++closes;
-        return 0;
-    }
-    int32_t reset(uint32_t) override
-    {
-        ++resets;
-        return 0;
-    }
-    int inits = 0, closes = 0, resets = 0;
-};
-
 // A card object that opens cards through the card driver, on the bench.
 class DriverCard : public FakeCard
 {
@@ -133,7 +98,7 @@ void tst_vk5927fp_AppFC::demoFrame()
     TestFrame frame(&card, "6.1.4");
     QCOMPARE(frame.demo(), 1);
     QCOMPARE(frame.session(), 0u);
-    QCOMPARE(card.inits, 0);
+    QVERIFY(card.opened.isEmpty());
     QCOMPARE(frame.windowTitle(), QString("Kestrion 7248 Soft Front Panel"));
     QCOMPARE(frame.findChild<QLabel *>("titleLabel")->text(),
              QString("<html>Kestrion 7248<br><font size='2'>48-Channel Digital I/O Function "

@@ -1,3 +1,4 @@
+#include "FakeCard.h"
 #include "vk5927fp_fcEnterAddress.h"
 #include "vk5927fp_fcEnterAddressFc.h"
 #include "vk5927fp_genFC.h"
@@ -8,30 +9,6 @@
 #include <QtTest>
 
 namespace {
-class ModelOnlyCard : public vk5927fp_genFC
-{
-public:
-    explicit ModelOnlyCard(int code) { modelCode = code; }
-    bool isSupported(uint16_t) override { return false; }
-    QString description() override { return {}; }
-    QString copyright() override { return {}; }
-    QString sfpVersion() override { return {}; }
-    QString driverRevision() override { return {}; }
-    QString errorMessage(int32_t) override { return {}; }
-    int32_t init(const char *, const int16_t *, uint16_t, uint16_t, uint32_t *) override
-    {
-        return -1;
-    }
-    int32_t initSave(const char *, const int16_t *, int16_t, uint16_t, uint16_t,
-                     uint32_t *) override
-    {
-        return -1;
-    }
-    int32_t reinit(uint32_t *) override { return -1; }
-    int32_t close(uint32_t) override { return 0; }
-    int32_t reset(uint32_t) override { return 0; }
-};
-
 QStringList items(QComboBox *box)
 {
     QStringList l;
@@ -63,7 +40,7 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    ModelOnlyCard card{0x7248};
+    FakeCard card{0x7248};
 };
 
 void tst_vk5927fp_fcEnterAddress::init()
@@ -112,7 +89,7 @@ void tst_vk5927fp_fcEnterAddress::singleRowDialog()
 
 void tst_vk5927fp_fcEnterAddress::multiCardDialog()
 {
-    ModelOnlyCard multi(0x8532);
+    FakeCard multi(0x8532);
     vk5927fp_fcEnterAddress dialog(&multi);
     QCOMPARE(dialog.windowTitle(), QString("Kestrion 8532 SFP: Enter Addresses of Function Cards"));
     for (int n = 0; n < 8; ++n)
@@ -186,7 +163,7 @@ void tst_vk5927fp_fcEnterAddress::storedCount_data()
 void tst_vk5927fp_fcEnterAddress::storedCount()
 {
     QFETCH(QString, stored);
-    ModelOnlyCard multi(0x8540);
+    FakeCard multi(0x8540);
     vk5927fp_fcEnterAddress dialog(&multi);
     {
         QSettings file(dialog.settingsFile(), QSettings::IniFormat);
@@ -252,7 +229,7 @@ void tst_vk5927fp_fcEnterAddress::brokenOrReadOnlyFileStillWorks()
 
 void tst_vk5927fp_fcEnterAddress::multiCardReturnsRowsInUse()
 {
-    ModelOnlyCard multi(0x8532);
+    FakeCard multi(0x8532);
     vk5927fp_fcEnterAddress dialog(&multi);
     dialog.loadDefaults();
     dialog.countBox->setCurrentIndex(2);

@@ -1,4 +1,5 @@
 #include "BenchTestSupport.h"
+#include "FakeCard.h"
 #include "ModalAnswerer.h"
 #include "vk5927fp_fcEnterAddress.h"
 #include "vk5927fp_fcEnterAddressFc.h"
@@ -13,44 +14,6 @@
 #include <QtTest>
 
 namespace {
-// A card whose open answers what the test sets, recording what it was given.
-class ScriptedCard : public vk5927fp_genFC
-{
-public:
-    ScriptedCard() { modelCode = 0x7248; }
-    bool isSupported(uint16_t code) override { return code == 0x7070; }
-    QString description() override { return {}; }
-    QString copyright() override { return {}; }
-    QString sfpVersion() override { return {}; }
-    QString driverRevision() override { return {}; }
-    QString errorMessage(int32_t) override { return errorText; }
-    int32_t init(const char *rsrc, const int16_t *fc, uint16_t idQuery, uint16_t reset,
-                 uint32_t *vi) override
-    {
-        opened << QString::fromLatin1(rsrc);
-        openedFc << fc[0];
-        flags << (idQuery == 1 && reset == 1);
-        const int32_t status = statuses.isEmpty() ? 0 : statuses.takeFirst();
-        if (status == 0)
-            *vi = 42;
-        return status;
-    }
-    int32_t initSave(const char *, const int16_t *, int16_t, uint16_t, uint16_t,
-                     uint32_t *) override
-    {
-        return -1;
-    }
-    int32_t reinit(uint32_t *) override { return -1; }
-    int32_t close(uint32_t) override { return 0; }
-    int32_t reset(uint32_t) override { return 0; }
-
-    QList<int32_t> statuses;
-    QString errorText = "card says no";
-    QStringList opened;
-    QList<int> openedFc;
-    QList<bool> flags;
-};
-
 QTreeWidgetItem *cardRow(QTreeWidgetItem *parent, const QString &label, int fc,
                          const QString &descriptor)
 {
@@ -178,7 +141,7 @@ void tst_vk5927fp_fcSelect::init()
 
 void tst_vk5927fp_fcSelect::construction()
 {
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect single(&card, 0);
     QCOMPARE(single.windowTitle(), QString("Kestrion 7248 SFP: Select Function Card"));
     QCOMPARE(single.tree->columnCount(), 2);
@@ -196,7 +159,7 @@ void tst_vk5927fp_fcSelect::construction()
 
 void tst_vk5927fp_fcSelect::okWithNothingSelectedStaysOpen()
 {
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     Tree tree(dialog.tree);
     dialog.show();
@@ -220,7 +183,7 @@ void tst_vk5927fp_fcSelect::okTakesSelection_data()
 void tst_vk5927fp_fcSelect::okTakesSelection()
 {
     QFETCH(QList<int>, select);
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 1);
     Tree tree(dialog.tree);
     dialog.show();
@@ -250,7 +213,7 @@ void tst_vk5927fp_fcSelect::doubleClickRules()
 {
     QFETCH(int, clicked);
     QFETCH(bool, accepted);
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 1);
     Tree tree(dialog.tree);
     dialog.show();
@@ -271,7 +234,7 @@ void tst_vk5927fp_fcSelect::doubleClickRules()
 
 void tst_vk5927fp_fcSelect::demoFromQuestion()
 {
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Run In Demo Mode");
@@ -300,7 +263,7 @@ void tst_vk5927fp_fcSelect::cancelGivesUp_data()
 void tst_vk5927fp_fcSelect::cancelGivesUp()
 {
     QFETCH(bool, byClosing);
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     if (byClosing)
@@ -313,7 +276,7 @@ void tst_vk5927fp_fcSelect::cancelGivesUp()
 
 void tst_vk5927fp_fcSelect::addressOpensCard()
 {
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Enter Address");
@@ -351,7 +314,7 @@ void tst_vk5927fp_fcSelect::addressWarningsThenRetry()
 {
     QFETCH(QString, descriptor);
     QFETCH(int, fc);
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Enter Address");
@@ -375,7 +338,7 @@ void tst_vk5927fp_fcSelect::addressWarningsThenRetry()
 
 void tst_vk5927fp_fcSelect::addressRejectedReturnsToQuestion()
 {
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Enter Address");
@@ -402,7 +365,7 @@ void tst_vk5927fp_fcSelect::unavailableCard()
     QFETCH(int, status);
     QFETCH(QString, errorText);
     QFETCH(bool, commonText);
-    ScriptedCard card;
+    FakeCard card;
     card.statuses = {status};
     card.errorText = errorText;
     vk5927fp_fcSelect dialog(&card, 0);
@@ -437,7 +400,7 @@ void tst_vk5927fp_fcSelect::cleanup()
 void tst_vk5927fp_fcSelect::findOnDefaultBench()
 {
     QVERIFY(benchtest::useBuiltInBench());
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     QCOMPARE(dialog.findFC(), 3);
     QCOMPARE(treeDump(dialog.tree),
@@ -535,7 +498,7 @@ void tst_vk5927fp_fcSelect::findFC()
     QFETCH(QString, faults);
     const QString json = QString(R"({"resources": [%1], "faults": [%2]})").arg(resources, faults);
     QVERIFY(benchtest::useBench(json.toUtf8().constData()));
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer; // no box may appear
     QTEST(dialog.findFC(), "found");
@@ -558,7 +521,7 @@ void tst_vk5927fp_fcSelect::exactly256Cards()
         carriers << vxiCarrier(c + 1, manyCards(qMin(64, cards - c * 64)), 64);
     const QString json = QString(R"({"resources": [%1]})").arg(carriers.join(','));
     QVERIFY(benchtest::useBench(json.toUtf8().constData()));
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Continue");
@@ -598,7 +561,7 @@ void tst_vk5927fp_fcSelect::noCardFound()
 {
     QFETCH(QString, choice);
     QVERIFY(benchtest::useBench(R"({"resources": [{"descriptor": "ASRL1::INSTR"}]})"));
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Auto Find");
@@ -619,7 +582,7 @@ void tst_vk5927fp_fcSelect::oneCardOpensWithoutChoosing()
 {
     QVERIFY(benchtest::useBench(
         QString(R"({"resources": [%1]})").arg(vxiCarrier(4, R"({"position": 2})")).toUtf8()));
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Auto Find");
@@ -634,7 +597,7 @@ void tst_vk5927fp_fcSelect::oneCardOpensWithoutChoosing()
 void tst_vk5927fp_fcSelect::severalCardsAreChosen()
 {
     QVERIFY(benchtest::useBuiltInBench());
-    ScriptedCard card;
+    FakeCard card;
     vk5927fp_fcSelect dialog(&card, 0);
     ModalAnswerer answerer;
     answerer.answer("Auto Find");
@@ -669,7 +632,7 @@ void tst_vk5927fp_fcSelect::awkwardTypedDescriptors()
 {
     QFETCH(QString, descriptor);
     QVERIFY(benchtest::useBuiltInBench());
-    class DriverCard : public ScriptedCard
+    class DriverCard : public FakeCard
     {
     public:
         int32_t init(const char *rsrc, const int16_t *fc, uint16_t idQuery, uint16_t reset,
