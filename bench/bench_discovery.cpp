@@ -29,11 +29,12 @@ int main(int argc, char **argv)
             "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
         if (i)
             json += ",";
-        json += R"({"descriptor": "TCPIP0::)" + address +
-                R"(::INSTR", "interface": "TCPIP", "address": ")" + address +
-                R"(", "carrierModel": 4862, "positions": 1, "cards": [{"position": 1, "id": "0x9010"}],
+        json +=
+            R"({"descriptor": "TCPIP0::)" + address +
+            R"(::INSTR", "interface": "TCPIP", "address": ")" + address +
+            R"(", "carrierModel": 4862, "positions": 1, "cards": [{"position": 1, "id": "0x9010"}],
                     "openLatencyMs": )" +
-                std::to_string(latencyMs) + "}";
+            std::to_string(latencyMs) + "}";
     }
     json += "]}";
     simbench::SimBench &bench = simbench::SimBench::instance();
@@ -53,9 +54,8 @@ int main(int argc, char **argv)
     qint64 longestGapMs = 0;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapMs = qMax(longestGapMs, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = qMax(longestGapMs, sinceTick.restart()); });
 
     QElapsedTimer clock;
     clock.start();

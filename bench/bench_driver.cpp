@@ -13,7 +13,8 @@ using Clock = std::chrono::steady_clock;
 
 double nsSince(Clock::time_point t0, long n)
 {
-    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()) / double(n);
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()) /
+           double(n);
 }
 
 ViSession openCard()
@@ -82,7 +83,8 @@ int main()
         vk7248_readAsyncIO(vi, 16384, 1, &read, buffer.data());
         readNs += nsSince(t0, 1);
         if (read != 16384 || state != vk7248_STATE_END) {
-            std::fprintf(stderr, "unexpected run: %d scans read, state %d\n", int(read), int(state));
+            std::fprintf(stderr, "unexpected run: %d scans read, state %d\n", int(read),
+                         int(state));
             return 1;
         }
     }

@@ -79,7 +79,8 @@ void writeSettingsFile(const uint8_t *data, size_t size)
 {
     static qint64 inputs = 0;
     QFile file(settingsFile());
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the settings file");
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate),
+            "cannot write the settings file");
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.flush();
     file.setFileTime(QDateTime::fromSecsSinceEpoch(946684800 + ++inputs),

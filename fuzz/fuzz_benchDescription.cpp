@@ -73,8 +73,8 @@ void walkCarrier(ViSession rm, ViSession vi)
         for (ViUInt32 p = 1; p <= info->positionCount; ++p) {
             ViUInt16 value = 0;
             if (info->cardId[p - 1] && table1 && table1->readRegister)
-                describe(table1->readRegister(context.handle, ViInt16(p),
-                                              VK5927_CARD_ID_REGISTER, &value));
+                describe(table1->readRegister(context.handle, ViInt16(p), VK5927_CARD_ID_REGISTER,
+                                              &value));
         }
     }
     describe(vk5927_releaseCarrier(&context));

@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sortWithAnyOrder(byCase, caseInsensitiveLess);
     require(sortedByText(byCase) == expected, "sorting by text lost or made elements");
     for (int i = 0; i + 1 < byCase.size(); ++i)
-        require(!caseInsensitiveLess(byCase[i + 1], byCase[i]), "a consistent order came out unsorted");
+        require(!caseInsensitiveLess(byCase[i + 1], byCase[i]),
+                "a consistent order came out unsorted");
     return 0;
 }

@@ -21,7 +21,10 @@ void BenchClock::useManual(int64_t startNs)
     m_manual.store(true);
 }
 
-void BenchClock::useReal() { m_manual.store(false); }
+void BenchClock::useReal()
+{
+    m_manual.store(false);
+}
 
 void BenchClock::advance(int64_t ns)
 {

@@ -27,9 +27,9 @@ struct CardSpec {
     uint32_t serial = 0x72480001;
     std::string subtype = "AA";
     std::string revision = "1.0.1.0";
-    int fifoSize = 16384;       // words the FIFO holds
+    int fifoSize = 16384;        // words the FIFO holds
     bool reportFifoSize = false; // report reportedFifoSize instead (a fault)
-    int reportedFifoSize = 0;   // passed on as a signed 16-bit value
+    int reportedFifoSize = 0;    // passed on as a signed 16-bit value
     uint16_t register252 = 0;
     std::array<StimulusSpec, 6> stimulus{};
     // Scans per second of clock sources 2..10 (index = source); 0 = no clock.
@@ -53,7 +53,7 @@ struct FaultSpec {
     std::string call;     // e.g. "viOpen", "vk7248_readGroup"
     std::string resource; // empty: any resource
     int32_t status = 0;
-    int count = -1;       // calls still to fail; -1 = always
+    int count = -1; // calls still to fail; -1 = always
 };
 
 struct BenchDescription {

@@ -19,6 +19,9 @@ uint64_t BenchRandom::next()
     return mix(m_state);
 }
 
-uint64_t BenchRandom::at(uint64_t seed, uint64_t index) { return mix(seed + (index + 1) * kGolden); }
+uint64_t BenchRandom::at(uint64_t seed, uint64_t index)
+{
+    return mix(seed + (index + 1) * kGolden);
+}
 
 } // namespace simbench

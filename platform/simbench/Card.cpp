@@ -41,7 +41,10 @@ void Card::reset()
         r.clear();
 }
 
-bool Card::isRunning() const { return m_state == kArmed || m_state == kPostTrig; }
+bool Card::isRunning() const
+{
+    return m_state == kArmed || m_state == kPostTrig;
+}
 
 void Card::directions(int16_t out[6]) const
 {
@@ -120,7 +123,8 @@ ViStatus Card::checkClock(int clock, double rate) const
     if (clock < vk7248_CLK_INTERNAL || clock > vk7248_CLK_LAST)
         return vk7248_ERROR_INVALID_CLOCK;
     // The rate argument matters for the internal clock only.
-    if (clock == vk7248_CLK_INTERNAL && !(rate >= vk7248_SCAN_RATE_MIN && rate <= vk7248_SCAN_RATE_MAX))
+    if (clock == vk7248_CLK_INTERNAL &&
+        !(rate >= vk7248_SCAN_RATE_MIN && rate <= vk7248_SCAN_RATE_MAX))
         return vk7248_ERROR_INVALID_RATE;
     return VI_SUCCESS;
 }

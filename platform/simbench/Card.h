@@ -78,10 +78,10 @@ private:
 
     RunKind m_kind = RunKind::None;
     int16_t m_state = 1;
-    std::vector<int> m_groups;   // group indexes 0..5 of the run, ascending
-    int m_wordsPerScan = 0;      // one FIFO word per pair of groups in use
+    std::vector<int> m_groups; // group indexes 0..5 of the run, ascending
+    int m_wordsPerScan = 0;    // one FIFO word per pair of groups in use
     int64_t m_start = 0;
-    double m_rate = 0.0;         // scans per second; 0 = clock never ticks
+    double m_rate = 0.0; // scans per second; 0 = clock never ticks
     double m_periodNs = 0.0;
     int64_t m_done = 0;          // scans acquired or played
     size_t m_capacity = 0;       // scans the FIFO holds for this run

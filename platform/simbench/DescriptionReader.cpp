@@ -42,8 +42,8 @@ bool parseIntegerText(const std::string &s, long long &out)
 }
 
 const std::pair<const char *, int> kInterfaceNames[] = {
-    {"VXI", VI_INTF_VXI}, {"GPIB-VXI", VI_INTF_GPIB_VXI}, {"GPIB", VI_INTF_GPIB},
-    {"ASRL", VI_INTF_ASRL}, {"PXI", VI_INTF_PXI}, {"TCPIP", VI_INTF_TCPIP},
+    {"VXI", VI_INTF_VXI},   {"GPIB-VXI", VI_INTF_GPIB_VXI}, {"GPIB", VI_INTF_GPIB},
+    {"ASRL", VI_INTF_ASRL}, {"PXI", VI_INTF_PXI},           {"TCPIP", VI_INTF_TCPIP},
     {"USB", VI_INTF_USB},
 };
 
@@ -60,7 +60,8 @@ bool DescriptionReader::checkMembers(const JsonValue &obj, const std::string &wh
                                      std::initializer_list<const char *> allowed)
 {
     if (!obj.isObject())
-        return fail(where, std::string("expected an object, found ") + JsonValue::typeName(obj.type()));
+        return fail(where,
+                    std::string("expected an object, found ") + JsonValue::typeName(obj.type()));
     for (const auto &m : obj.members()) {
         bool known = false;
         for (const char *a : allowed)
@@ -83,11 +84,12 @@ bool DescriptionReader::integer(const JsonValue &v, const std::string &where, lo
         if (!parseIntegerText(v.toString(), out))
             return fail(where, "\"" + v.toString() + "\" is no whole number");
     } else {
-        return fail(where, std::string("expected a whole number, found ") + JsonValue::typeName(v.type()));
+        return fail(where,
+                    std::string("expected a whole number, found ") + JsonValue::typeName(v.type()));
     }
     if (out < min || out > max)
-        return fail(where, std::to_string(out) + " is out of range " + std::to_string(min) + " to " +
-                               std::to_string(max));
+        return fail(where, std::to_string(out) + " is out of range " + std::to_string(min) +
+                               " to " + std::to_string(max));
     return true;
 }
 
@@ -95,7 +97,8 @@ bool DescriptionReader::number(const JsonValue &v, const std::string &where, dou
                                double &out)
 {
     if (!v.isNumber())
-        return fail(where, std::string("expected a number, found ") + JsonValue::typeName(v.type()));
+        return fail(where,
+                    std::string("expected a number, found ") + JsonValue::typeName(v.type()));
     out = v.toNumber();
     if (!(out >= min && out <= max)) {
         std::ostringstream s;
@@ -195,8 +198,9 @@ bool DescriptionReader::stimulus(const JsonValue &v, const std::string &where, S
 
 bool DescriptionReader::card(const JsonValue &v, const std::string &where, CardSpec &out)
 {
-    if (!checkMembers(v, where, {"position", "id", "serial", "subtype", "revision", "fifoSize",
-                                 "reportedFifoSize", "register252", "stimulus", "externalClocks"}))
+    if (!checkMembers(v, where,
+                      {"position", "id", "serial", "subtype", "revision", "fifoSize",
+                       "reportedFifoSize", "register252", "stimulus", "externalClocks"}))
         return false;
     long long n;
     const JsonValue *p = v.find("position");
@@ -266,9 +270,9 @@ bool DescriptionReader::card(const JsonValue &v, const std::string &where, CardS
 
 bool DescriptionReader::resource(const JsonValue &v, const std::string &where, ResourceSpec &out)
 {
-    if (!checkMembers(v, where, {"descriptor", "descriptors", "interface", "slot", "address",
-                                 "hostname", "carrierModel", "positions", "openLatencyMs",
-                                 "cards"}))
+    if (!checkMembers(v, where,
+                      {"descriptor", "descriptors", "interface", "slot", "address", "hostname",
+                       "carrierModel", "positions", "openLatencyMs", "cards"}))
         return false;
     const JsonValue *p;
     if ((p = v.find("descriptor"))) {
@@ -302,7 +306,8 @@ bool DescriptionReader::resource(const JsonValue &v, const std::string &where, R
             if (name == i.first)
                 out.interfaceType = i.second;
         if (!out.interfaceType)
-            return fail(at(where, "interface"), "expected VXI, GPIB-VXI, GPIB, ASRL, PXI, TCPIP or USB");
+            return fail(at(where, "interface"),
+                        "expected VXI, GPIB-VXI, GPIB, ASRL, PXI, TCPIP or USB");
     }
     long long n;
     if ((p = v.find("slot"))) {
@@ -341,8 +346,8 @@ bool DescriptionReader::resource(const JsonValue &v, const std::string &where, R
             if (!card(cards->items()[i], at(at(where, "cards"), i), c))
                 return false;
             if (!taken.insert(c.position).second)
-                return fail(at(at(where, "cards"), i), "position " + std::to_string(c.position) +
-                                                           " holds two cards");
+                return fail(at(at(where, "cards"), i),
+                            "position " + std::to_string(c.position) + " holds two cards");
             highest = std::max(highest, c.position);
             out.cards.push_back(c);
         }
@@ -371,7 +376,8 @@ bool DescriptionReader::fault(const JsonValue &v, const std::string &where, Faul
         if (!text(*p, at(where, "resource"), 255, out.resource))
             return false;
         if (ResourceName::canonical(out.resource).empty())
-            return fail(at(where, "resource"), "\"" + out.resource + "\" is no VISA resource descriptor");
+            return fail(at(where, "resource"),
+                        "\"" + out.resource + "\" is no VISA resource descriptor");
     }
     p = v.find("status");
     if (!p)

@@ -246,8 +246,8 @@ ViStatus DriverApi::checkAsyncIO(ViSession vi, ViInt16 *state, ViInt16 *fifoStat
     });
 }
 
-ViStatus DriverApi::readAsyncIO(ViSession vi, ViInt32 scansWanted, ViInt16 mode,
-                                ViInt32 *scansRead, ViUInt16 *buffer)
+ViStatus DriverApi::readAsyncIO(ViSession vi, ViInt32 scansWanted, ViInt16 mode, ViInt32 *scansRead,
+                                ViUInt16 *buffer)
 {
     return withCard("vk7248_readAsyncIO", vi, [&](Card &card, int64_t now) {
         if (!scansRead || !buffer)

@@ -205,8 +205,7 @@ private:
                 appendUtf8(out, code);
                 break;
             }
-            default:
-                return fail(std::string("unknown escape \\") + e);
+            default: return fail(std::string("unknown escape \\") + e);
             }
         }
         return fail("unterminated string");

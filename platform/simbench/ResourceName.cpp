@@ -10,9 +10,9 @@ namespace simbench {
 namespace {
 
 struct Parsed {
-    std::string prefix;               // upper case, e.g. "TCPIP"
+    std::string prefix; // upper case, e.g. "TCPIP"
     int board = 0;
-    std::vector<std::string> parts;   // as written, after the board
+    std::vector<std::string> parts; // as written, after the board
     bool ok = false;
 };
 
@@ -71,7 +71,8 @@ Parsed parse(const std::string &raw)
     pos += 2;
     for (;;) {
         size_t sep = name.find("::", pos);
-        std::string part = name.substr(pos, sep == std::string::npos ? std::string::npos : sep - pos);
+        std::string part =
+            name.substr(pos, sep == std::string::npos ? std::string::npos : sep - pos);
         if (part.empty())
             return p;
         p.parts.push_back(part);

@@ -17,7 +17,10 @@ SimBench &SimBench::instance()
     return bench;
 }
 
-SimBench::SimBench() { loadFromEnvironment(); }
+SimBench::SimBench()
+{
+    loadFromEnvironment();
+}
 
 SimBench::~SimBench() = default;
 
@@ -65,7 +68,10 @@ bool SimBench::loadFile(const std::string &path, std::string *error)
     return true;
 }
 
-void SimBench::loadBuiltIn() { load(BenchDescription::builtIn()); }
+void SimBench::loadBuiltIn()
+{
+    load(BenchDescription::builtIn());
+}
 
 void SimBench::load(const BenchDescription &description)
 {
@@ -83,10 +89,22 @@ void SimBench::load(const BenchDescription &description)
     ++m_epoch;
 }
 
-void SimBench::useManualClock(int64_t startNs) { m_clock.useManual(startNs); }
-void SimBench::useRealClock() { m_clock.useReal(); }
-void SimBench::advanceClock(int64_t ns) { m_clock.advance(ns); }
-int64_t SimBench::now() const { return m_clock.now(); }
+void SimBench::useManualClock(int64_t startNs)
+{
+    m_clock.useManual(startNs);
+}
+void SimBench::useRealClock()
+{
+    m_clock.useReal();
+}
+void SimBench::advanceClock(int64_t ns)
+{
+    m_clock.advance(ns);
+}
+int64_t SimBench::now() const
+{
+    return m_clock.now();
+}
 
 void SimBench::failCall(const std::string &call, int32_t status, int times,
                         const std::string &resource)
@@ -144,8 +162,7 @@ void SimBench::setWriteTimeout(int64_t ns)
     m_writeTimeoutNs = ns;
 }
 
-std::vector<uint8_t> SimBench::recordedOutput(const std::string &resource, int position,
-                                              int group)
+std::vector<uint8_t> SimBench::recordedOutput(const std::string &resource, int position, int group)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Card *c = cardAt(resource, position);

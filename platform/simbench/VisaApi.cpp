@@ -43,8 +43,8 @@ ViStatus VisaApi::openDefaultRM(ViSession *session)
     return outcome(VI_SUCCESS, injected);
 }
 
-ViStatus VisaApi::findRsrc(ViSession rm, ViConstString expr, ViFindList *findList,
-                           ViUInt32 *count, ViChar *desc)
+ViStatus VisaApi::findRsrc(ViSession rm, ViConstString expr, ViFindList *findList, ViUInt32 *count,
+                           ViChar *desc)
 {
     if (findList)
         *findList = 0;
@@ -101,8 +101,7 @@ ViStatus VisaApi::findNext(ViFindList findList, ViChar *desc)
     return outcome(VI_SUCCESS, injected);
 }
 
-ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt32,
-                       ViSession *vi)
+ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt32, ViSession *vi)
 {
     if (!vi)
         return VI_ERROR_INV_PARAMETER;
@@ -193,15 +192,11 @@ ViStatus VisaApi::getAttribute(ViObject object, ViAttr attribute, void *value)
     int intf = r->interfaceType();
     ViStatus st = VI_SUCCESS;
     switch (attribute) {
-    case VI_ATTR_INTF_TYPE:
-        *static_cast<ViUInt16 *>(value) = ViUInt16(intf);
-        break;
+    case VI_ATTR_INTF_TYPE: *static_cast<ViUInt16 *>(value) = ViUInt16(intf); break;
     case VI_ATTR_INTF_NUM:
         *static_cast<ViUInt16 *>(value) = ViUInt16(ResourceName::boardNumber(descriptor));
         break;
-    case VI_ATTR_RSRC_NAME:
-        copyText(static_cast<ViChar *>(value), descriptor);
-        break;
+    case VI_ATTR_RSRC_NAME: copyText(static_cast<ViChar *>(value), descriptor); break;
     case VI_ATTR_SLOT:
         if (intf != VI_INTF_VXI && intf != VI_INTF_GPIB_VXI && intf != VI_INTF_PXI)
             st = VI_ERROR_NSUP_ATTR;
@@ -215,13 +210,12 @@ ViStatus VisaApi::getAttribute(ViObject object, ViAttr attribute, void *value)
             st = VI_ERROR_NSUP_ATTR;
             break;
         }
-        copyText(static_cast<ViChar *>(value),
-                 attribute == VI_ATTR_TCPIP_ADDR       ? r->spec().address
-                 : attribute == VI_ATTR_TCPIP_HOSTNAME ? r->spec().hostname
-                                                       : ResourceName::tcpipDeviceName(descriptor));
+        copyText(static_cast<ViChar *>(value), attribute == VI_ATTR_TCPIP_ADDR ? r->spec().address
+                                               : attribute == VI_ATTR_TCPIP_HOSTNAME
+                                                   ? r->spec().hostname
+                                                   : ResourceName::tcpipDeviceName(descriptor));
         break;
-    default:
-        st = VI_ERROR_NSUP_ATTR;
+    default: st = VI_ERROR_NSUP_ATTR;
     }
     return outcome(st, injected);
 }

@@ -5,7 +5,10 @@
 namespace simbench {
 
 namespace {
-char up(char c) { return char(std::toupper((unsigned char)c)); }
+char up(char c)
+{
+    return char(std::toupper((unsigned char)c));
+}
 } // namespace
 
 VisaExpression::VisaExpression(const std::string &expression)

@@ -5,12 +5,18 @@
 #include "VisaApi.h"
 
 namespace {
-simbench::VisaApi api() { return simbench::VisaApi(simbench::SimBench::instance()); }
+simbench::VisaApi api()
+{
+    return simbench::VisaApi(simbench::SimBench::instance());
+}
 } // namespace
 
 extern "C" {
 
-ViStatus viOpenDefaultRM(ViSession *sesn) { return api().openDefaultRM(sesn); }
+ViStatus viOpenDefaultRM(ViSession *sesn)
+{
+    return api().openDefaultRM(sesn);
+}
 
 ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViFindList *findList, ViUInt32 *retCnt,
                     ViChar desc[])
@@ -18,7 +24,10 @@ ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViFindList *findList, Vi
     return api().findRsrc(sesn, expr, findList, retCnt, desc);
 }
 
-ViStatus viFindNext(ViFindList findList, ViChar desc[]) { return api().findNext(findList, desc); }
+ViStatus viFindNext(ViFindList findList, ViChar desc[])
+{
+    return api().findNext(findList, desc);
+}
 
 ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout,
                 ViSession *vi)
@@ -26,7 +35,10 @@ ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 ti
     return api().open(sesn, name, mode, timeout, vi);
 }
 
-ViStatus viClose(ViObject vi) { return api().close(vi); }
+ViStatus viClose(ViObject vi)
+{
+    return api().close(vi);
+}
 
 ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void *attrValue)
 {

@@ -72,12 +72,12 @@ typedef void *ViAttrState;
 #define VI_ERROR_MACHINE_NAVAIL ((ViStatus)0xBFFF00C0)
 
 /* Attributes the panel reads. */
-#define VI_ATTR_SLOT ((ViAttr)0x3FFF00E8)             /* ViInt16 */
-#define VI_ATTR_INTF_TYPE ((ViAttr)0x3FFF0171)        /* ViUInt16 */
-#define VI_ATTR_INTF_NUM ((ViAttr)0x3FFF0176)         /* ViUInt16 */
-#define VI_ATTR_RSRC_NAME ((ViAttr)0xBFFF0002)        /* text, 256 */
-#define VI_ATTR_TCPIP_ADDR ((ViAttr)0xBFFF0195)       /* text, 256 */
-#define VI_ATTR_TCPIP_HOSTNAME ((ViAttr)0xBFFF0196)   /* text, 256 */
+#define VI_ATTR_SLOT ((ViAttr)0x3FFF00E8)              /* ViInt16 */
+#define VI_ATTR_INTF_TYPE ((ViAttr)0x3FFF0171)         /* ViUInt16 */
+#define VI_ATTR_INTF_NUM ((ViAttr)0x3FFF0176)          /* ViUInt16 */
+#define VI_ATTR_RSRC_NAME ((ViAttr)0xBFFF0002)         /* text, 256 */
+#define VI_ATTR_TCPIP_ADDR ((ViAttr)0xBFFF0195)        /* text, 256 */
+#define VI_ATTR_TCPIP_HOSTNAME ((ViAttr)0xBFFF0196)    /* text, 256 */
 #define VI_ATTR_TCPIP_DEVICE_NAME ((ViAttr)0xBFFF0199) /* text, 256 */
 
 /* Interface types (VI_ATTR_INTF_TYPE). */

@@ -5,12 +5,18 @@
 #include "SimBench.h"
 
 namespace {
-simbench::CarrierApi api() { return simbench::CarrierApi(simbench::SimBench::instance()); }
+simbench::CarrierApi api()
+{
+    return simbench::CarrierApi(simbench::SimBench::instance());
+}
 } // namespace
 
 extern "C" {
 
-ViStatus vk5927_revisionQuery(ViChar revision[]) { return api().revisionQuery(revision); }
+ViStatus vk5927_revisionQuery(ViChar revision[])
+{
+    return api().revisionQuery(revision);
+}
 
 ViStatus vk5927_attachCarrier(ViSession instrument, vk5927_carrierContext *context)
 {
@@ -22,5 +28,8 @@ ViStatus vk5927_releaseCarrier(vk5927_carrierContext *context)
     return api().releaseCarrier(context);
 }
 
-ViStatus vk5927_statusText(ViStatus status, ViChar text[]) { return api().statusText(status, text); }
+ViStatus vk5927_statusText(ViStatus status, ViChar text[])
+{
+    return api().statusText(status, text);
+}
 }

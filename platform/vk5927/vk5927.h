@@ -43,9 +43,9 @@ typedef struct vk5927_carrierContext {
 /* Carrier information block. */
 typedef struct vk5927_carrierInfo {
     ViUInt8 reserved[256];
-    ViUInt32 positionCount;                   /* 256 */
-    ViUInt16 carrierModel;                    /* 260 */
-    ViUInt16 cardId[VK5927_MAX_POSITIONS];    /* 262: raw identifier per position, 0 if empty */
+    ViUInt32 positionCount;                /* 256 */
+    ViUInt16 carrierModel;                 /* 260 */
+    ViUInt16 cardId[VK5927_MAX_POSITIONS]; /* 262: raw identifier per position, 0 if empty */
 } vk5927_carrierInfo;
 
 /* Entry 4 of interface table 1: reads a 16-bit card register. */
@@ -61,7 +61,7 @@ typedef struct vk5927_interfaceTable {
 
 /* Interface lookup: (handle, index, 1) -> table or null. */
 typedef const vk5927_interfaceTable *(*vk5927_interfaceLookup_t)(void *handle, ViInt32 index,
-                                                                  ViInt32 version);
+                                                                 ViInt32 version);
 
 /* What the context's handle points to. */
 typedef struct vk5927_carrierRecord {

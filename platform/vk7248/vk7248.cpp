@@ -5,20 +5,29 @@
 #include "SimBench.h"
 
 namespace {
-simbench::DriverApi api() { return simbench::DriverApi(simbench::SimBench::instance()); }
+simbench::DriverApi api()
+{
+    return simbench::DriverApi(simbench::SimBench::instance());
+}
 } // namespace
 
 extern "C" {
 
-ViStatus vk7248_init(ViConstRsrc resourceName, ViUInt16 fcNumber, ViUInt16 idQuery,
-                     ViUInt16 reset, ViSession *vi)
+ViStatus vk7248_init(ViConstRsrc resourceName, ViUInt16 fcNumber, ViUInt16 idQuery, ViUInt16 reset,
+                     ViSession *vi)
 {
     return api().init(resourceName, fcNumber, idQuery, reset, vi);
 }
 
-ViStatus vk7248_close(ViSession vi) { return api().close(vi); }
+ViStatus vk7248_close(ViSession vi)
+{
+    return api().close(vi);
+}
 
-ViStatus vk7248_reset(ViSession vi) { return api().reset(vi); }
+ViStatus vk7248_reset(ViSession vi)
+{
+    return api().reset(vi);
+}
 
 ViStatus vk7248_error_message(ViSession vi, ViStatus status, ViChar message[])
 {
@@ -93,5 +102,8 @@ ViStatus vk7248_writeAsyncIO(ViSession vi, ViInt32 scans, ViInt32 *scansWritten,
     return api().writeAsyncIO(vi, scans, scansWritten, buffer);
 }
 
-ViStatus vk7248_stopAsyncIO(ViSession vi, ViInt16 mode) { return api().stopAsyncIO(vi, mode); }
+ViStatus vk7248_stopAsyncIO(ViSession vi, ViInt16 mode)
+{
+    return api().stopAsyncIO(vi, mode);
+}
 }

@@ -39,9 +39,9 @@ extern "C" {
 
 /* Driver-specific statuses. */
 #define vk7248_ERROR_BASE ((ViStatus)0xBFFC0800)
-#define vk7248_ERROR_NOT_A_CARD (vk7248_ERROR_BASE + 1)      /* position empty */
-#define vk7248_ERROR_WRONG_MODEL (vk7248_ERROR_BASE + 2)     /* card of another model */
-#define vk7248_ERROR_CARD_IN_USE (vk7248_ERROR_BASE + 3)     /* open in another session */
+#define vk7248_ERROR_NOT_A_CARD (vk7248_ERROR_BASE + 1)  /* position empty */
+#define vk7248_ERROR_WRONG_MODEL (vk7248_ERROR_BASE + 2) /* card of another model */
+#define vk7248_ERROR_CARD_IN_USE (vk7248_ERROR_BASE + 3) /* open in another session */
 #define vk7248_ERROR_INVALID_SESSION (vk7248_ERROR_BASE + 4)
 #define vk7248_ERROR_INVALID_GROUP (vk7248_ERROR_BASE + 5)
 #define vk7248_ERROR_GROUP_NOT_OUTPUT (vk7248_ERROR_BASE + 6)
@@ -55,12 +55,12 @@ extern "C" {
 #define vk7248_ERROR_NULL_POINTER (vk7248_ERROR_BASE + 14)
 #define vk7248_ERROR_INVALID_FC (vk7248_ERROR_BASE + 15)
 #define vk7248_ERROR_INVALID_PARAMETER (vk7248_ERROR_BASE + 16)
-#define vk7248_ERROR_NOT_A_CARRIER (vk7248_ERROR_BASE + 17)   /* resource holds no cards */
+#define vk7248_ERROR_NOT_A_CARRIER (vk7248_ERROR_BASE + 17) /* resource holds no cards */
 #define vk7248_WARN_BASE ((ViStatus)0x3FFC0800)
 #define vk7248_WARN_NSUP_ID_QUERY (vk7248_WARN_BASE + 1)
 
-ViStatus vk7248_init(ViConstRsrc resourceName, ViUInt16 fcNumber, ViUInt16 idQuery,
-                     ViUInt16 reset, ViSession *vi);
+ViStatus vk7248_init(ViConstRsrc resourceName, ViUInt16 fcNumber, ViUInt16 idQuery, ViUInt16 reset,
+                     ViSession *vi);
 ViStatus vk7248_close(ViSession vi);
 ViStatus vk7248_reset(ViSession vi);
 ViStatus vk7248_error_message(ViSession vi, ViStatus status,

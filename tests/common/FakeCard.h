@@ -16,7 +16,10 @@ public:
     explicit FakeCard(int code = 0x7248) { modelCode = code; }
 
     bool isSupported(uint16_t code) override { return code == 0x7070; }
-    QString description() override { return QStringLiteral("48-Channel Digital I/O Function Card"); }
+    QString description() override
+    {
+        return QStringLiteral("48-Channel Digital I/O Function Card");
+    }
     QString copyright() override { return QStringLiteral("Copyright line"); }
     QString sfpVersion() override { return QStringLiteral("4.3.3.12524"); }
     QString driverRevision() override { return QStringLiteral("9.8.7"); }

@@ -14,7 +14,10 @@ namespace benchtest {
 constexpr int64_t kUs = 1000;
 constexpr int64_t kMs = 1000000;
 
-inline simbench::SimBench &bench() { return simbench::SimBench::instance(); }
+inline simbench::SimBench &bench()
+{
+    return simbench::SimBench::instance();
+}
 
 // Loads `json` and starts the manual clock at `startNs`.
 inline bool useBench(const char *json, int64_t startNs = kMs)

@@ -31,17 +31,23 @@ void expect(bool ok, const char *what, int thread)
     }
 }
 
-std::string lxi(int i) { return "TCPIP0::10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1) + "::INSTR"; }
+std::string lxi(int i)
+{
+    return "TCPIP0::10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1) +
+           "::INSTR";
+}
 
 std::string benchDescription()
 {
     std::string json = R"({"resources": [)";
     for (int i = 0; i < kCarriers; ++i) {
-        json += R"({"descriptor": ")" + lxi(i) + R"(", "carrierModel": 4862, "positions": 4, "openLatencyMs": 3,
+        json += R"({"descriptor": ")" + lxi(i) +
+                R"(", "carrierModel": 4862, "positions": 4, "openLatencyMs": 3,
                   "cards": [{"position": 1}, {"position": 2, "id": "0x8532", "register252": "0x4142"},
                             {"position": 4, "id": "0x9010"}]},)";
     }
-    json += R"({"descriptor": "VXI0::1::INSTR", "slot": 4, "carrierModel": 4862, "cards": [{"position": 1}]},
+    json +=
+        R"({"descriptor": "VXI0::1::INSTR", "slot": 4, "carrierModel": 4862, "cards": [{"position": 1}]},
               {"descriptor": "ASRL1::INSTR"}]})";
     return json;
 }
@@ -74,7 +80,8 @@ void queryCarrier(ViSession rm, const std::string &name, int t)
         expect(viGetAttribute(vi, VI_ATTR_INTF_TYPE, &intf) == VI_SUCCESS && intf == VI_INTF_TCPIP,
                "interface type", t);
         ViChar addr[256] = {};
-        expect(viGetAttribute(vi, VI_ATTR_TCPIP_ADDR, addr) == VI_SUCCESS && addr[0] == '1', "address", t);
+        expect(viGetAttribute(vi, VI_ATTR_TCPIP_ADDR, addr) == VI_SUCCESS && addr[0] == '1',
+               "address", t);
         ViInt16 slot = 0;
         expect(viGetAttribute(vi, VI_ATTR_SLOT, &slot) == VI_ERROR_NSUP_ATTR, "no slot", t);
         expect(vk5927_releaseCarrier(&ctx) == VI_SUCCESS, "release", t);
@@ -106,7 +113,8 @@ void cardWorker(int t, int carrier)
         expect(false, "vk7248_init", t);
         return;
     }
-    expect(vk7248_startPatternAcq(vi, 0x03, vk7248_CLK_INTERNAL, 100000.0) == VI_SUCCESS, "start", t);
+    expect(vk7248_startPatternAcq(vi, 0x03, vk7248_CLK_INTERNAL, 100000.0) == VI_SUCCESS, "start",
+           t);
     ViUInt16 buf[2 * 64];
     for (int i = 0; i < 200; ++i) {
         ViInt16 state = 0, level = 0;

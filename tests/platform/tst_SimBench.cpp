@@ -58,10 +58,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("typed default") << "TCPIP::192.168.2.100::INSTR" << 1 << int(VI_SUCCESS);
         QTest::newRow("LXI FC 2") << "TCPIP0::192.168.2.100::INSTR" << 2 << int(VI_SUCCESS);
-        QTest::newRow("LXI over HiSLIP") << "TCPIP0::192.168.2.100::hislip0::INSTR" << 1 << int(VI_SUCCESS);
+        QTest::newRow("LXI over HiSLIP")
+            << "TCPIP0::192.168.2.100::hislip0::INSTR" << 1 << int(VI_SUCCESS);
         QTest::newRow("VXI FC 1") << "VXI0::1::INSTR" << 1 << int(VI_SUCCESS);
         QTest::newRow("VXI FC 2 empty") << "VXI0::1::INSTR" << 2 << int(vk7248_ERROR_NOT_A_CARD);
-        QTest::newRow("VXI FC 3 other model") << "VXI0::1::INSTR" << 3 << int(vk7248_ERROR_WRONG_MODEL);
+        QTest::newRow("VXI FC 3 other model")
+            << "VXI0::1::INSTR" << 3 << int(vk7248_ERROR_WRONG_MODEL);
         QTest::newRow("serial port") << "ASRL1::INSTR" << 1 << int(vk7248_ERROR_NOT_A_CARRIER);
     }
     void builtInBench()
@@ -83,7 +85,8 @@ private slots:
             vk5927_carrierContext c{};
             c.rmSession = rm;
             QCOMPARE(vk5927_attachCarrier(vi, &c), VI_SUCCESS);
-            const vk5927_carrierInfo *info = static_cast<const vk5927_carrierRecord *>(c.handle)->info;
+            const vk5927_carrierInfo *info =
+                static_cast<const vk5927_carrierRecord *>(c.handle)->info;
             QCOMPARE(info->carrierModel, ViUInt16(4862));
             QCOMPARE(info->cardId[0], ViUInt16(0x7070));
             QCOMPARE(vk5927_releaseCarrier(&c), VI_SUCCESS);
@@ -117,44 +120,58 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("{\n\"resources\": [\n}") << "line 3";
         QTest::newRow("empty file") << QByteArray("") << "line 1";
         QTest::newRow("no resources") << QByteArray("{}") << "resources";
-        QTest::newRow("unknown member") << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "slott": 3}]})")
-                                        << "resources[0]: unknown member \"slott\"";
-        QTest::newRow("bad descriptor") << QByteArray(R"({"resources": [{"descriptor": "hello"}]})") << "no VISA resource descriptor";
+        QTest::newRow("unknown member")
+            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "slott": 3}]})")
+            << "resources[0]: unknown member \"slott\"";
+        QTest::newRow("bad descriptor") << QByteArray(R"({"resources": [{"descriptor": "hello"}]})")
+                                        << "no VISA resource descriptor";
         QTest::newRow("same resource twice")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR"}, {"descriptor": "vxi::1::instr"}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR"}, {"descriptor": "vxi::1::instr"}]})")
             << "twice";
         QTest::newRow("cards without carrier")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "cards": [{"position": 1}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "cards": [{"position": 1}]}]})")
             << "carrierModel";
         QTest::newRow("two cards in a position")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1}, {"position": 1}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1}, {"position": 1}]}]})")
             << "cards[1]: position 1 holds two cards";
         QTest::newRow("position beyond carrier")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "positions": 2, "cards": [{"position": 3}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "positions": 2, "cards": [{"position": 3}]}]})")
             << "positions";
         QTest::newRow("FIFO of 0")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "fifoSize": 0}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "fifoSize": 0}]}]})")
             << "fifoSize";
         QTest::newRow("identifier not hex")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "id": "0xZZ"}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "id": "0xZZ"}]}]})")
             << "id";
         QTest::newRow("unknown stimulus")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "stimulus": {"1": {"kind": "sine"}}}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "stimulus": {"1": {"kind": "sine"}}}]}]})")
             << "stimulus.1.kind";
         QTest::newRow("loopback to nowhere")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "stimulus": {"2": {"kind": "loopback"}}}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "stimulus": {"2": {"kind": "loopback"}}}]}]})")
             << "from";
         QTest::newRow("group 7 stimulus")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "stimulus": {"7": {"kind": "counter"}}}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "stimulus": {"7": {"kind": "counter"}}}]}]})")
             << "group";
         QTest::newRow("clock source 1 external")
-            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "externalClocks": {"1": 10}}]}]})")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "carrierModel": 1, "cards": [{"position": 1, "externalClocks": {"1": 10}}]}]})")
             << "external clock source";
         QTest::newRow("unknown status name")
-            << QByteArray(R"({"resources": [], "faults": [{"call": "viOpen", "status": "VI_ERROR_OOPS"}]})")
+            << QByteArray(
+                   R"({"resources": [], "faults": [{"call": "viOpen", "status": "VI_ERROR_OOPS"}]})")
             << "status";
         QTest::newRow("fault times 0")
-            << QByteArray(R"({"resources": [], "faults": [{"call": "viOpen", "status": -1, "times": 0}]})")
+            << QByteArray(
+                   R"({"resources": [], "faults": [{"call": "viOpen", "status": -1, "times": 0}]})")
             << "times";
         QTest::newRow("deep nesting") << QByteArray(200, '[') << "too deep";
     }

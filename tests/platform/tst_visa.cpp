@@ -108,15 +108,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("intf");
-        QTest::newRow("as listed") << "TCPIP0::192.168.2.100::INSTR" << int(VI_SUCCESS) << VI_INTF_TCPIP;
-        QTest::newRow("board implied") << "TCPIP::192.168.2.100::INSTR" << int(VI_SUCCESS) << VI_INTF_TCPIP;
-        QTest::newRow("lower case") << "tcpip0::192.168.2.100::instr" << int(VI_SUCCESS) << VI_INTF_TCPIP;
-        QTest::newRow("inst0 implied") << "TCPIP0::192.168.2.100::inst0::INSTR" << int(VI_SUCCESS) << VI_INTF_TCPIP;
+        QTest::newRow("as listed")
+            << "TCPIP0::192.168.2.100::INSTR" << int(VI_SUCCESS) << VI_INTF_TCPIP;
+        QTest::newRow("board implied")
+            << "TCPIP::192.168.2.100::INSTR" << int(VI_SUCCESS) << VI_INTF_TCPIP;
+        QTest::newRow("lower case")
+            << "tcpip0::192.168.2.100::instr" << int(VI_SUCCESS) << VI_INTF_TCPIP;
+        QTest::newRow("inst0 implied")
+            << "TCPIP0::192.168.2.100::inst0::INSTR" << int(VI_SUCCESS) << VI_INTF_TCPIP;
         QTest::newRow("blanks around") << "  VXI::1::INSTR " << int(VI_SUCCESS) << VI_INTF_VXI;
         QTest::newRow("serial") << "asrl1::instr" << int(VI_SUCCESS) << VI_INTF_ASRL;
-        QTest::newRow("other board") << "TCPIP1::192.168.2.100::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
-        QTest::newRow("other device") << "TCPIP0::192.168.2.100::inst1::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
-        QTest::newRow("other address") << "TCPIP0::192.168.2.10::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
+        QTest::newRow("other board")
+            << "TCPIP1::192.168.2.100::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
+        QTest::newRow("other device")
+            << "TCPIP0::192.168.2.100::inst1::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
+        QTest::newRow("other address")
+            << "TCPIP0::192.168.2.10::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
         QTest::newRow("other VXI address") << "VXI0::2::INSTR" << int(VI_ERROR_RSRC_NFOUND) << 0;
         QTest::newRow("empty") << "" << int(VI_ERROR_INV_RSRC_NAME) << 0;
         QTest::newRow("no interface") << "192.168.2.100" << int(VI_ERROR_INV_RSRC_NAME) << 0;
@@ -157,21 +164,35 @@ private slots:
         QTest::addColumn<QVariant>("value");
         const QString vxi = "VXI0::1::INSTR", lxi = "TCPIP::192.168.2.100::INSTR",
                       hislip = "TCPIP0::192.168.2.100::hislip0::INSTR", asrl = "ASRL1::INSTR";
-        QTest::newRow("VXI type") << vxi << uint(VI_ATTR_INTF_TYPE) << int(VI_SUCCESS) << QVariant(VI_INTF_VXI);
+        QTest::newRow("VXI type") << vxi << uint(VI_ATTR_INTF_TYPE) << int(VI_SUCCESS)
+                                  << QVariant(VI_INTF_VXI);
         QTest::newRow("VXI slot") << vxi << uint(VI_ATTR_SLOT) << int(VI_SUCCESS) << QVariant(4);
-        QTest::newRow("VXI no address") << vxi << uint(VI_ATTR_TCPIP_ADDR) << int(VI_ERROR_NSUP_ATTR) << QVariant();
-        QTest::newRow("LXI type") << lxi << uint(VI_ATTR_INTF_TYPE) << int(VI_SUCCESS) << QVariant(VI_INTF_TCPIP);
-        QTest::newRow("LXI no slot") << lxi << uint(VI_ATTR_SLOT) << int(VI_ERROR_NSUP_ATTR) << QVariant();
-        QTest::newRow("LXI address") << lxi << uint(VI_ATTR_TCPIP_ADDR) << int(VI_SUCCESS) << QVariant("192.168.2.100");
-        QTest::newRow("LXI host") << lxi << uint(VI_ATTR_TCPIP_HOSTNAME) << int(VI_SUCCESS) << QVariant("k4871-lxi-100.local");
-        QTest::newRow("LXI device") << lxi << uint(VI_ATTR_TCPIP_DEVICE_NAME) << int(VI_SUCCESS) << QVariant("inst0");
-        QTest::newRow("HiSLIP device") << hislip << uint(VI_ATTR_TCPIP_DEVICE_NAME) << int(VI_SUCCESS) << QVariant("hislip0");
-        QTest::newRow("HiSLIP same address") << hislip << uint(VI_ATTR_TCPIP_ADDR) << int(VI_SUCCESS) << QVariant("192.168.2.100");
-        QTest::newRow("serial type") << asrl << uint(VI_ATTR_INTF_TYPE) << int(VI_SUCCESS) << QVariant(VI_INTF_ASRL);
-        QTest::newRow("serial no slot") << asrl << uint(VI_ATTR_SLOT) << int(VI_ERROR_NSUP_ATTR) << QVariant();
-        QTest::newRow("serial board") << asrl << uint(VI_ATTR_INTF_NUM) << int(VI_SUCCESS) << QVariant(1);
-        QTest::newRow("name as listed") << lxi << uint(VI_ATTR_RSRC_NAME) << int(VI_SUCCESS) << QVariant("TCPIP0::192.168.2.100::INSTR");
-        QTest::newRow("unknown attribute") << vxi << 0x3FFF1234u << int(VI_ERROR_NSUP_ATTR) << QVariant();
+        QTest::newRow("VXI no address")
+            << vxi << uint(VI_ATTR_TCPIP_ADDR) << int(VI_ERROR_NSUP_ATTR) << QVariant();
+        QTest::newRow("LXI type") << lxi << uint(VI_ATTR_INTF_TYPE) << int(VI_SUCCESS)
+                                  << QVariant(VI_INTF_TCPIP);
+        QTest::newRow("LXI no slot")
+            << lxi << uint(VI_ATTR_SLOT) << int(VI_ERROR_NSUP_ATTR) << QVariant();
+        QTest::newRow("LXI address")
+            << lxi << uint(VI_ATTR_TCPIP_ADDR) << int(VI_SUCCESS) << QVariant("192.168.2.100");
+        QTest::newRow("LXI host") << lxi << uint(VI_ATTR_TCPIP_HOSTNAME) << int(VI_SUCCESS)
+                                  << QVariant("k4871-lxi-100.local");
+        QTest::newRow("LXI device")
+            << lxi << uint(VI_ATTR_TCPIP_DEVICE_NAME) << int(VI_SUCCESS) << QVariant("inst0");
+        QTest::newRow("HiSLIP device")
+            << hislip << uint(VI_ATTR_TCPIP_DEVICE_NAME) << int(VI_SUCCESS) << QVariant("hislip0");
+        QTest::newRow("HiSLIP same address")
+            << hislip << uint(VI_ATTR_TCPIP_ADDR) << int(VI_SUCCESS) << QVariant("192.168.2.100");
+        QTest::newRow("serial type")
+            << asrl << uint(VI_ATTR_INTF_TYPE) << int(VI_SUCCESS) << QVariant(VI_INTF_ASRL);
+        QTest::newRow("serial no slot")
+            << asrl << uint(VI_ATTR_SLOT) << int(VI_ERROR_NSUP_ATTR) << QVariant();
+        QTest::newRow("serial board")
+            << asrl << uint(VI_ATTR_INTF_NUM) << int(VI_SUCCESS) << QVariant(1);
+        QTest::newRow("name as listed") << lxi << uint(VI_ATTR_RSRC_NAME) << int(VI_SUCCESS)
+                                        << QVariant("TCPIP0::192.168.2.100::INSTR");
+        QTest::newRow("unknown attribute")
+            << vxi << 0x3FFF1234u << int(VI_ERROR_NSUP_ATTR) << QVariant();
     }
     void attributes()
     {

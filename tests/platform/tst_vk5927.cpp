@@ -91,8 +91,9 @@ private slots:
         ViUInt16 id2;
         memcpy(&id2, raw + 262 + 2, 2);
         QCOMPARE(id2, ViUInt16(0x8532));
-        const vk5927_interfaceLookup_t *lookupAt64 = reinterpret_cast<const vk5927_interfaceLookup_t *>(
-            static_cast<const char *>(m_ctx.handle) + 64);
+        const vk5927_interfaceLookup_t *lookupAt64 =
+            reinterpret_cast<const vk5927_interfaceLookup_t *>(
+                static_cast<const char *>(m_ctx.handle) + 64);
         QVERIFY(*lookupAt64 == record->lookup);
     }
 
@@ -123,7 +124,8 @@ private slots:
         QTest::newRow("position 0") << 0 << 252 << int(VK5927_ERROR_INVALID_POSITION) << 0;
         QTest::newRow("position 6") << 6 << 252 << int(VK5927_ERROR_INVALID_POSITION) << 0;
         QTest::newRow("odd offset") << 2 << 251 << int(VK5927_ERROR_INVALID_REGISTER) << 0;
-        QTest::newRow("offset past the card") << 2 << 256 << int(VK5927_ERROR_INVALID_REGISTER) << 0;
+        QTest::newRow("offset past the card")
+            << 2 << 256 << int(VK5927_ERROR_INVALID_REGISTER) << 0;
         QTest::newRow("negative offset") << 2 << -2 << int(VK5927_ERROR_INVALID_REGISTER) << 0;
     }
     void registers()
@@ -187,7 +189,8 @@ private slots:
         ViUInt16 v = 0;
         QCOMPARE(read(m_ctx.handle, 2, 252, &v), VI_SUCCESS);
         QCOMPARE(v, ViUInt16(0x4142));
-        QCOMPARE(static_cast<const vk5927_carrierRecord *>(m_ctx.handle)->info->cardId[0], ViUInt16(0x7070));
+        QCOMPARE(static_cast<const vk5927_carrierRecord *>(m_ctx.handle)->info->cardId[0],
+                 ViUInt16(0x7070));
     }
 
     void attachThroughDriverSession()
@@ -196,7 +199,8 @@ private slots:
         QCOMPARE(vk7248_init("VXI0::3::INSTR", 1, 1, 1, &vi), VI_SUCCESS);
         vk5927_carrierContext c = context();
         QCOMPARE(vk5927_attachCarrier(vi, &c), VI_SUCCESS);
-        QCOMPARE(static_cast<const vk5927_carrierRecord *>(c.handle)->info->positionCount, ViUInt32(5));
+        QCOMPARE(static_cast<const vk5927_carrierRecord *>(c.handle)->info->positionCount,
+                 ViUInt32(5));
         QCOMPARE(vk5927_releaseCarrier(&c), VI_SUCCESS);
         QCOMPARE(vk7248_close(vi), VI_SUCCESS);
     }
@@ -217,7 +221,8 @@ private slots:
         QTest::newRow("common library") << int(VK5927_ERROR_NOT_A_CARRIER) << "carrier";
         QTest::newRow("card driver") << int(vk7248_ERROR_CARD_IN_USE) << "already open";
         QTest::newRow("warning") << int(vk7248_WARN_NSUP_ID_QUERY) << "not supported";
-        QTest::newRow("unknown error") << int(0xBFFC0A00) << "Unknown status 0xBFFC0A00 (-1074001408)";
+        QTest::newRow("unknown error")
+            << int(0xBFFC0A00) << "Unknown status 0xBFFC0A00 (-1074001408)";
         QTest::newRow("unknown warning") << 12345 << "Unknown status 0x00003039 (12345)";
     }
     void statusTexts()
@@ -238,7 +243,6 @@ private slots:
             QVERIFY2(!QString(text).contains("Unknown"), text);
         }
     }
-
 };
 
 QTEST_GUILESS_MAIN(tst_vk5927)

@@ -45,12 +45,15 @@ const char *const kBench = R"({
   "writeTimeoutMs": 100
 })";
 
-constexpr int64_t kStart = 1 * kMs;   // the manual clock's start
-constexpr double kRate = 100000.0;    // 10 us per scan, the stimulus step
+constexpr int64_t kStart = 1 * kMs; // the manual clock's start
+constexpr double kRate = 100000.0;  // 10 us per scan, the stimulus step
 constexpr int64_t kPeriod = 10 * kUs;
 
 // Counter value at time t (card 1, group 1).
-int counterAt(int64_t t) { return int((t / kPeriod) & 0xFF); }
+int counterAt(int64_t t)
+{
+    return int((t / kPeriod) & 0xFF);
+}
 
 std::string errorText(ViStatus status)
 {
@@ -110,19 +113,22 @@ private slots:
         QTest::addColumn<int>("fc");
         QTest::addColumn<int>("idQuery");
         QTest::addColumn<int>("status");
-        QTest::newRow("unknown resource") << "VXI0::9::INSTR" << 1 << 1 << int(VI_ERROR_RSRC_NFOUND);
+        QTest::newRow("unknown resource")
+            << "VXI0::9::INSTR" << 1 << 1 << int(VI_ERROR_RSRC_NFOUND);
         QTest::newRow("malformed name") << "no such thing" << 1 << 1 << int(VI_ERROR_INV_RSRC_NAME);
         QTest::newRow("empty name") << "" << 1 << 1 << int(VI_ERROR_INV_RSRC_NAME);
-        QTest::newRow("two descriptors") << "VXI0::7::INSTR,VXI0::7::INSTR" << 1 << 1
-                                         << int(VI_ERROR_RSRC_NFOUND);
+        QTest::newRow("two descriptors")
+            << "VXI0::7::INSTR,VXI0::7::INSTR" << 1 << 1 << int(VI_ERROR_RSRC_NFOUND);
         QTest::newRow("empty position") << kCarrier << 3 << 1 << int(vk7248_ERROR_NOT_A_CARD);
         QTest::newRow("other model") << kCarrier << 2 << 1 << int(vk7248_ERROR_WRONG_MODEL);
-        QTest::newRow("other model, no id query") << kCarrier << 2 << 0 << int(vk7248_ERROR_WRONG_MODEL);
+        QTest::newRow("other model, no id query")
+            << kCarrier << 2 << 0 << int(vk7248_ERROR_WRONG_MODEL);
         QTest::newRow("FC 0") << kCarrier << 0 << 1 << int(vk7248_ERROR_INVALID_FC);
         QTest::newRow("FC beyond carrier") << kCarrier << 5 << 1 << int(vk7248_ERROR_INVALID_FC);
         QTest::newRow("FC 65535") << kCarrier << 65535 << 1 << int(vk7248_ERROR_INVALID_FC);
         QTest::newRow("id query 2") << kCarrier << 4 << 2 << int(vk7248_ERROR_INVALID_PARAMETER);
-        QTest::newRow("not a carrier") << "ASRL3::INSTR" << 1 << 1 << int(vk7248_ERROR_NOT_A_CARRIER);
+        QTest::newRow("not a carrier")
+            << "ASRL3::INSTR" << 1 << 1 << int(vk7248_ERROR_NOT_A_CARRIER);
         QTest::newRow("already open") << kCarrier << 1 << 1 << int(vk7248_ERROR_CARD_IN_USE);
     }
     void initFailures()
@@ -132,16 +138,17 @@ private slots:
         QFETCH(int, idQuery);
         QFETCH(int, status);
         ViSession vi = 0xDEAD;
-        QCOMPARE(int(vk7248_init(name.toLatin1().constData(), ViUInt16(fc), ViUInt16(idQuery), 1, &vi)),
-                 status);
+        QCOMPARE(
+            int(vk7248_init(name.toLatin1().constData(), ViUInt16(fc), ViUInt16(idQuery), 1, &vi)),
+            status);
         QCOMPARE(vi, ViSession(0));
         QVERIFY2(errorText(status).find("Unknown") == std::string::npos, errorText(status).c_str());
     }
 
     void initFailuresHaveDistinctTexts()
     {
-        const ViStatus statuses[] = {VI_ERROR_RSRC_NFOUND, vk7248_ERROR_NOT_A_CARD,
-                                     vk7248_ERROR_WRONG_MODEL, vk7248_ERROR_CARD_IN_USE,
+        const ViStatus statuses[] = {VI_ERROR_RSRC_NFOUND,       vk7248_ERROR_NOT_A_CARD,
+                                     vk7248_ERROR_WRONG_MODEL,   vk7248_ERROR_CARD_IN_USE,
                                      vk7248_ERROR_NOT_A_CARRIER, vk7248_ERROR_INVALID_FC};
         std::set<std::string> texts;
         for (ViStatus s : statuses)
@@ -164,8 +171,10 @@ private slots:
         ViSession a = open("tcpip::10.1.1.5::instr");
         QVERIFY(a != 0);
         ViSession b = 0;
-        QCOMPARE(vk7248_init("TCPIP0::10.1.1.5::hislip0::INSTR", 1, 1, 1, &b), vk7248_ERROR_CARD_IN_USE);
-        QCOMPARE(vk7248_init("TCPIP0::10.1.1.5::inst0::INSTR", 1, 1, 1, &b), vk7248_ERROR_CARD_IN_USE);
+        QCOMPARE(vk7248_init("TCPIP0::10.1.1.5::hislip0::INSTR", 1, 1, 1, &b),
+                 vk7248_ERROR_CARD_IN_USE);
+        QCOMPARE(vk7248_init("TCPIP0::10.1.1.5::inst0::INSTR", 1, 1, 1, &b),
+                 vk7248_ERROR_CARD_IN_USE);
         QCOMPARE(vk7248_close(a), VI_SUCCESS);
         b = open("TCPIP0::10.1.1.5::hislip0::INSTR");
         QVERIFY(b != 0);
@@ -181,7 +190,8 @@ private slots:
         QCOMPARE(vk7248_reset(m_vi), VI_SUCCESS);
 
         ViInt16 d[6] = {9, 9, 9, 9, 9, 9};
-        QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), VI_SUCCESS);
+        QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]),
+                 VI_SUCCESS);
         for (ViInt16 v : d)
             QCOMPARE(v, ViInt16(0));
         ViInt16 state = 0, level = -1;
@@ -218,12 +228,15 @@ private slots:
     {
         QCOMPARE(vk7248_setGroupsDirection(m_vi, 1, 0, 1, 1, 0, 1), VI_SUCCESS);
         ViInt16 d[6] = {};
-        QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), VI_SUCCESS);
+        QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]),
+                 VI_SUCCESS);
         QCOMPARE(QVector<ViInt16>(d, d + 6), QVector<ViInt16>({1, 0, 1, 1, 0, 1}));
 
         QCOMPARE(vk7248_setGroupsDirection(m_vi, 0, 0, 0, 0, 0, 2), vk7248_ERROR_INVALID_DIRECTION);
-        QCOMPARE(vk7248_setGroupsDirection(m_vi, -1, 0, 0, 0, 0, 0), vk7248_ERROR_INVALID_DIRECTION);
-        QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), VI_SUCCESS);
+        QCOMPARE(vk7248_setGroupsDirection(m_vi, -1, 0, 0, 0, 0, 0),
+                 vk7248_ERROR_INVALID_DIRECTION);
+        QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]),
+                 VI_SUCCESS);
         QCOMPARE(QVector<ViInt16>(d, d + 6), QVector<ViInt16>({1, 0, 1, 1, 0, 1}));
         QCOMPARE(vk7248_getGroupsDirection(m_vi, &d[0], &d[1], &d[2], &d[3], &d[4], nullptr),
                  vk7248_ERROR_NULL_POINTER);
@@ -236,7 +249,8 @@ private slots:
         QTest::addColumn<int>("value");
         const qint64 t = kStart + 35 * kUs; // step 103
         QTest::newRow("counter") << 1 << t << counterAt(t);
-        QTest::newRow("counter wraps") << 1 << qint64(kStart + 2560 * kUs) << counterAt(kStart + 2560 * kUs);
+        QTest::newRow("counter wraps")
+            << 1 << qint64(kStart + 2560 * kUs) << counterAt(kStart + 2560 * kUs);
         QTest::newRow("walking one") << 2 << t << (1 << (103 % 8));
         QTest::newRow("walking zero") << 3 << t << (0xFF & ~(1 << (103 % 8)));
         QTest::newRow("alternating odd step") << 4 << t << 34;
@@ -403,7 +417,8 @@ private slots:
     {
         QFETCH(int, groups);
         QFETCH(int, capacity);
-        QCOMPARE(vk7248_startPatternAcq(m_vi, ViInt16(groups), vk7248_CLK_INTERNAL, kRate), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternAcq(m_vi, ViInt16(groups), vk7248_CLK_INTERNAL, kRate),
+                 VI_SUCCESS);
         bench().advanceClock(10 * kMs);
         ViInt16 state = 0, level = 0;
         ViInt32 scans = 0;
@@ -486,7 +501,8 @@ private slots:
     void oneRunAtATime()
     {
         QCOMPARE(vk7248_startPatternAcq(m_vi, 1, vk7248_CLK_MOTHERBOARD, 0.0), VI_SUCCESS);
-        QCOMPARE(vk7248_startPatternAcq(m_vi, 1, vk7248_CLK_INTERNAL, kRate), vk7248_ERROR_RUN_ACTIVE);
+        QCOMPARE(vk7248_startPatternAcq(m_vi, 1, vk7248_CLK_INTERNAL, kRate),
+                 vk7248_ERROR_RUN_ACTIVE);
         setOutputs(0x00);
         const ViUInt16 pattern[1] = {1};
         QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 1, pattern),
@@ -553,7 +569,8 @@ private slots:
         QCOMPARE(scans, 8);
         QCOMPARE(bench().recordedOutput(kCarrier, 1, 2),
                  std::vector<uint8_t>({1, 2, 4, 8, 16, 32, 64, 128}));
-        QCOMPARE(bench().recordedOutput(kCarrier, 1, 5), std::vector<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(bench().recordedOutput(kCarrier, 1, 5),
+                 std::vector<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7}));
         QVERIFY(bench().recordedOutput(kCarrier, 1, 1).empty());
         QCOMPARE(vk7248_readGroup(m_vi, 5, &v), VI_SUCCESS);
         QCOMPARE(v, ViInt16(7)); // the outputs hold the last scan
@@ -567,15 +584,23 @@ private slots:
         QTest::addColumn<int>("scans");
         QTest::addColumn<bool>("buffer");
         QTest::addColumn<int>("status");
-        QTest::newRow("no group") << 0 << 1 << kRate << 4 << true << int(vk7248_ERROR_INVALID_GROUP);
-        QTest::newRow("group 7") << 0x41 << 1 << kRate << 4 << true << int(vk7248_ERROR_INVALID_GROUP);
-        QTest::newRow("clock 11") << 1 << 11 << kRate << 4 << true << int(vk7248_ERROR_INVALID_CLOCK);
+        QTest::newRow("no group") << 0 << 1 << kRate << 4 << true
+                                  << int(vk7248_ERROR_INVALID_GROUP);
+        QTest::newRow("group 7") << 0x41 << 1 << kRate << 4 << true
+                                 << int(vk7248_ERROR_INVALID_GROUP);
+        QTest::newRow("clock 11") << 1 << 11 << kRate << 4 << true
+                                  << int(vk7248_ERROR_INVALID_CLOCK);
         QTest::newRow("rate 0") << 1 << 1 << 0.0 << 4 << true << int(vk7248_ERROR_INVALID_RATE);
-        QTest::newRow("null buffer") << 1 << 1 << kRate << 4 << false << int(vk7248_ERROR_NULL_POINTER);
-        QTest::newRow("input group") << 0x05 << 1 << kRate << 4 << true << int(vk7248_ERROR_GROUP_NOT_OUTPUT);
-        QTest::newRow("no scans") << 1 << 1 << kRate << 0 << true << int(vk7248_ERROR_INVALID_SCANS);
-        QTest::newRow("negative scans") << 1 << 1 << kRate << -5 << true << int(vk7248_ERROR_INVALID_SCANS);
-        QTest::newRow("more than the FIFO") << 0x03 << 1 << kRate << 65 << true << int(vk7248_ERROR_INVALID_SCANS);
+        QTest::newRow("null buffer")
+            << 1 << 1 << kRate << 4 << false << int(vk7248_ERROR_NULL_POINTER);
+        QTest::newRow("input group")
+            << 0x05 << 1 << kRate << 4 << true << int(vk7248_ERROR_GROUP_NOT_OUTPUT);
+        QTest::newRow("no scans") << 1 << 1 << kRate << 0 << true
+                                  << int(vk7248_ERROR_INVALID_SCANS);
+        QTest::newRow("negative scans")
+            << 1 << 1 << kRate << -5 << true << int(vk7248_ERROR_INVALID_SCANS);
+        QTest::newRow("more than the FIFO")
+            << 0x03 << 1 << kRate << 65 << true << int(vk7248_ERROR_INVALID_SCANS);
         QTest::newRow("exactly the FIFO") << 0x03 << 1 << kRate << 64 << true << int(VI_SUCCESS);
     }
     void generationArgumentChecks()
@@ -598,9 +623,11 @@ private slots:
     void infiniteGenerationWithRefills()
     {
         setOutputs(0x01);
-        const std::vector<ViUInt16> pattern = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA};
+        const std::vector<ViUInt16> pattern = {0x11, 0x22, 0x33, 0x44, 0x55,
+                                               0x66, 0x77, 0x88, 0x99, 0xAA};
         const ViInt32 L = ViInt32(pattern.size());
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, L, pattern.data()), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, L, pattern.data()),
+                 VI_SUCCESS);
         int writes = 0;
         for (int pass = 0; pass < 200; ++pass) {
             ViInt16 state = 0, level = 0;
@@ -644,8 +671,9 @@ private slots:
         QFETCH(int, level);
         setOutputs(0x01);
         std::vector<ViUInt16> pattern(size_t(scans), 1);
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_MOTHERBOARD, 0.0, scans, pattern.data()),
-                 VI_SUCCESS);
+        QCOMPARE(
+            vk7248_startPatternGen(m_vi, 1, vk7248_CLK_MOTHERBOARD, 0.0, scans, pattern.data()),
+            VI_SUCCESS);
         ViInt16 state = 0, l = 0;
         QCOMPARE(vk7248_checkAsyncIO(m_vi, &state, &l, nullptr), VI_SUCCESS);
         QCOMPARE(int(l), level);
@@ -655,7 +683,8 @@ private slots:
     {
         setOutputs(0x01);
         const ViUInt16 pattern[4] = {1, 2, 3, 4};
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 4, pattern), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 4, pattern),
+                 VI_SUCCESS);
         bench().advanceClock(40 * kUs);
         ViInt16 state = 0, level = 9;
         ViInt32 scans = 0;
@@ -673,7 +702,8 @@ private slots:
     {
         setOutputs(0x01);
         const ViUInt16 pattern[6] = {1, 2, 3, 4, 5, 6};
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 6, pattern), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 6, pattern),
+                 VI_SUCCESS);
         bench().advanceClock(25 * kUs);
         QCOMPARE(vk7248_stopAsyncIO(m_vi, 0), VI_SUCCESS);
         bench().advanceClock(1 * kMs);
@@ -692,7 +722,8 @@ private slots:
     {
         setOutputs(0x01);
         std::vector<ViUInt16> first(40, 0x0F), second(40, 0xF0);
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 40, first.data()), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_INTERNAL, kRate, 40, first.data()),
+                 VI_SUCCESS);
         int64_t t0 = bench().now();
         ViInt32 written = 0;
         QCOMPARE(vk7248_writeAsyncIO(m_vi, 40, &written, second.data()), VI_SUCCESS);
@@ -718,10 +749,12 @@ private slots:
         QFETCH(int, block);
         setOutputs(0x01);
         std::vector<ViUInt16> first(40, 0x0F), late(size_t(block), 0xEE);
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, ViUInt16(clock), kRate, 40, first.data()), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternGen(m_vi, 1, ViUInt16(clock), kRate, 40, first.data()),
+                 VI_SUCCESS);
         int64_t t0 = bench().now();
         ViInt32 written = -1;
-        QCOMPARE(vk7248_writeAsyncIO(m_vi, block, &written, late.data()), vk7248_ERROR_FIFO_TIMEOUT);
+        QCOMPARE(vk7248_writeAsyncIO(m_vi, block, &written, late.data()),
+                 vk7248_ERROR_FIFO_TIMEOUT);
         QCOMPARE(written, 0);
         QCOMPARE(bench().now() - t0, 100 * kMs); // the bound, on the bench clock
         bench().advanceClock(10 * kMs);
@@ -738,7 +771,8 @@ private slots:
         QCOMPARE(vk7248_writeAsyncIO(m_vi, 4, nullptr, pattern), vk7248_ERROR_NO_RUN);
         QCOMPARE(vk7248_stopAsyncIO(m_vi, 0), VI_SUCCESS);
         setOutputs(0x01);
-        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_MOTHERBOARD, 0.0, 4, pattern), VI_SUCCESS);
+        QCOMPARE(vk7248_startPatternGen(m_vi, 1, vk7248_CLK_MOTHERBOARD, 0.0, 4, pattern),
+                 VI_SUCCESS);
         QCOMPARE(vk7248_writeAsyncIO(m_vi, 4, nullptr, nullptr), vk7248_ERROR_NULL_POINTER);
         QCOMPARE(vk7248_writeAsyncIO(m_vi, 0, nullptr, pattern), vk7248_ERROR_INVALID_SCANS);
         QCOMPARE(vk7248_writeAsyncIO(m_vi, 65, nullptr, pattern), vk7248_ERROR_INVALID_SCANS);
@@ -839,12 +873,12 @@ private slots:
     void everyCallChecksTheSession_data()
     {
         QTest::addColumn<QString>("call");
-        for (const char *c : {"vk7248_close", "vk7248_reset", "vk7248_readSerialNo",
-                              "vk7248_getFifoSize", "vk7248_getGroupsDirection",
-                              "vk7248_setGroupsDirection", "vk7248_readGroup", "vk7248_writeGroup",
-                              "vk7248_startPatternAcq", "vk7248_startPatternGen",
-                              "vk7248_checkAsyncIO", "vk7248_readAsyncIO", "vk7248_writeAsyncIO",
-                              "vk7248_stopAsyncIO"})
+        for (const char *c :
+             {"vk7248_close", "vk7248_reset", "vk7248_readSerialNo", "vk7248_getFifoSize",
+              "vk7248_getGroupsDirection", "vk7248_setGroupsDirection", "vk7248_readGroup",
+              "vk7248_writeGroup", "vk7248_startPatternAcq", "vk7248_startPatternGen",
+              "vk7248_checkAsyncIO", "vk7248_readAsyncIO", "vk7248_writeAsyncIO",
+              "vk7248_stopAsyncIO"})
             QTest::newRow(c) << QString(c);
     }
     void everyCallChecksTheSession()

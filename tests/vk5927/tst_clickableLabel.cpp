@@ -5,8 +5,7 @@
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
-namespace
-{
+namespace {
 
 // Records the mouse releases that reach it from its children.
 class releaseRecorder : public QWidget

@@ -7,20 +7,16 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 enum viewerKind { qtViewer, qwtViewer, kissFftViewer };
 
 std::unique_ptr<QDialog> makeViewer(int kind)
 {
     switch (kind) {
-    case qtViewer:
-        return std::make_unique<qtLicense>();
-    case qwtViewer:
-        return std::make_unique<qwtLicense>();
-    default:
-        return std::make_unique<kissFFTLicense>();
+    case qtViewer: return std::make_unique<qtLicense>();
+    case qwtViewer: return std::make_unique<qwtLicense>();
+    default: return std::make_unique<kissFFTLicense>();
     }
 }
 

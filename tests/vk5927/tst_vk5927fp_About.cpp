@@ -11,8 +11,7 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const char sfpVersion[] = "4.3.3.12524";
 const char driverVersion[] = "2.0.1.7";

@@ -3,13 +3,13 @@
 #include "ModalAnswerer.h"
 #include "vk5927.h"
 #include "vk5927fp_About.h"
+#include "vk5927fp_AppFC.h"
 #include "vk5927fp_fcEnterAddress.h"
 #include "vk5927fp_fcEnterAddressFc.h"
-#include "vk5927fp_messages.h"
-#include "vk7248.h"
-#include "vk5927fp_AppFC.h"
 #include "vk5927fp_genFC.h"
 #include "vk5927fp_led.h"
+#include "vk5927fp_messages.h"
+#include "vk7248.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -169,7 +169,8 @@ void tst_vk5927fp_AppFC::connectedFrame_data()
     QTest::newRow("LXI card, typed without board")
         << "TCPIP::192.168.2.100::INSTR" << 2
         << "Kestrion 7248 Soft Front Panel: k4871-lxi-100.local"
-        << "inst0" << "Shows which LXI module is connected to the Soft Front Panel"
+        << "inst0"
+        << "Shows which LXI module is connected to the Soft Front Panel"
         << ":/lxi-logo.bmp";
 }
 
@@ -248,9 +249,11 @@ void tst_vk5927fp_AppFC::exitPaths_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("expected");
     // Giving up in the connection flow ends the program before any window.
-    QTest::newRow("give up") << "giveUp" << "asked\n";
+    QTest::newRow("give up") << "giveUp"
+                             << "asked\n";
     // Ending from an error box closes the open card first.
-    QTest::newRow("error box yes") << "errorYes" << "asked\nframe built\nsessions left 0\n";
+    QTest::newRow("error box yes") << "errorYes"
+                                   << "asked\nframe built\nsessions left 0\n";
 }
 
 void tst_vk5927fp_AppFC::exitPaths()
@@ -289,9 +292,8 @@ static int childMain(int argc, char **argv, const QByteArray &role)
             address->accept();
         });
         // Registered before the frame, so it runs after the frame's own hook.
-        vk5927fp_addErrorExitHook([] {
-            std::printf("sessions left %d\n", int(benchtest::bench().openObjects()));
-        });
+        vk5927fp_addErrorExitHook(
+            [] { std::printf("sessions left %d\n", int(benchtest::bench().openObjects())); });
         answerer.answer("Yes");
     }
     TestFrame frame(&card, nullptr, false);

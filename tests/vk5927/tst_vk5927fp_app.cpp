@@ -43,15 +43,29 @@ private slots:
 void tst_vk5927fp_app::windowIconPixels()
 {
     vk5927fp_app app;
-    const QImage icon = app.windowIcon().pixmap(16, 16).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage icon =
+        app.windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), QSize(16, 16));
-    const char *rows[16] = {"########....aaa.", "#########..aaaaa", "##########.aaaaa",
-                            "#########..aaaaa", "########....aaa.", "................",
-                            ".bbb....########", "bbbbb..#########", "bbbbb.##########",
-                            "bbbbb..#########", ".bbb....########", "................",
-                            "c..cc.cc.c.cc.cc", "cc.cc.c..c.cc.c.", "cc.cc..c.c.c..c.",
-                            "cc.cc.cc.c.cc.cc"};
+    // clang-format off
+    const char *rows[16] = {
+        "########....aaa.",
+        "#########..aaaaa",
+        "##########.aaaaa",
+        "#########..aaaaa",
+        "########....aaa.",
+        "................",
+        ".bbb....########",
+        "bbbbb..#########",
+        "bbbbb.##########",
+        "bbbbb..#########",
+        ".bbb....########",
+        "................",
+        "c..cc.cc.c.cc.cc",
+        "cc.cc.c..c.cc.c.",
+        "cc.cc..c.c.c..c.",
+        "cc.cc.cc.c.cc.cc",
+    };
+    // clang-format on
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const QRgb p = icon.pixel(x, y);
@@ -86,9 +100,8 @@ void tst_vk5927fp_app::construction()
     app.show();
     for (const char *name : {"resetButton", "helpButton", "aboutButton", "closeButton"})
         QVERIFY2(child<QWidget>(&app, name)->isVisible(), name);
-    for (const char *name : {"autoscaleLabel", "autoscaleButton", "identifyLabel",
-                             "identifyButton", "startButton", "contButton", "slotLabel",
-                             "fcLabel"})
+    for (const char *name : {"autoscaleLabel", "autoscaleButton", "identifyLabel", "identifyButton",
+                             "startButton", "contButton", "slotLabel", "fcLabel"})
         QVERIFY2(!child<QWidget>(&app, name)->isVisible(), name);
 
     auto *autoscale = child<QPushButton>(&app, "autoscaleButton");
@@ -107,22 +120,26 @@ void tst_vk5927fp_app::commonHelpTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("whatsThis");
     QTest::addColumn<bool>("tooltipToo");
-    QTest::newRow("autoscale") << "autoscaleButton" << "Enables/disables plot autorescale feature"
-                               << true;
+    QTest::newRow("autoscale") << "autoscaleButton"
+                               << "Enables/disables plot autorescale feature" << true;
     QTest::newRow("identify") << "identifyButton"
                               << "Enables/disables visual identification mechanism" << true;
-    QTest::newRow("start") << "startButton" << "Starts the single-shot data acquisition" << true;
+    QTest::newRow("start") << "startButton"
+                           << "Starts the single-shot data acquisition" << true;
     QTest::newRow("continuous") << "contButton"
                                 << "<html>Starts the repetitive data acquisition (or continuous "
                                    "data acquisition, when file storage option is turned "
                                    "on)</html>"
                                 << true;
-    QTest::newRow("reset") << "resetButton" << "Reset the device to the default state" << true;
+    QTest::newRow("reset") << "resetButton"
+                           << "Reset the device to the default state" << true;
     QTest::newRow("help") << "helpButton"
                           << "Show on-line help for Instrument Soft Front Panel components"
                           << false;
-    QTest::newRow("about") << "aboutButton" << "Displays \"About\" panel" << false;
-    QTest::newRow("close") << "closeButton" << "Close main panel and terminates program" << false;
+    QTest::newRow("about") << "aboutButton"
+                           << "Displays \"About\" panel" << false;
+    QTest::newRow("close") << "closeButton"
+                           << "Close main panel and terminates program" << false;
 }
 
 void tst_vk5927fp_app::commonHelpTexts()
@@ -142,9 +159,9 @@ void tst_vk5927fp_app::metaObjectOrder()
     QStringList methods;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
         methods << QString::fromLatin1(mo.method(i).methodSignature());
-    QCOMPARE(methods, (QStringList{"autoscaleToggled(bool)", "identToggled(bool)",
-                                   "startSingle()", "breakSingle()", "startCont()", "stopCont()",
-                                   "resetPressed()", "enterWIT()", "userBreak()", "enableStart()",
+    QCOMPARE(methods, (QStringList{"autoscaleToggled(bool)", "identToggled(bool)", "startSingle()",
+                                   "breakSingle()", "startCont()", "stopCont()", "resetPressed()",
+                                   "enterWIT()", "userBreak()", "enableStart()",
                                    "autoscaleToggledSlot(bool)", "identToggledSlot(bool)",
                                    "startToggledSlot(bool)", "startContToggledSlot(bool)"}));
 }
@@ -155,9 +172,12 @@ void tst_vk5927fp_app::labelsShownWhenText_data()
     QTest::addColumn<QString>("whatsThis");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("expectedWhatsThis");
-    QTest::newRow("text and help") << "Slot 4" << "help" << true << "help";
-    QTest::newRow("empty text") << "" << "help" << false << "help";
-    QTest::newRow("empty help keeps earlier") << "FC 2" << "" << true << "earlier";
+    QTest::newRow("text and help") << "Slot 4"
+                                   << "help" << true << "help";
+    QTest::newRow("empty text") << ""
+                                << "help" << false << "help";
+    QTest::newRow("empty help keeps earlier") << "FC 2"
+                                              << "" << true << "earlier";
 }
 
 void tst_vk5927fp_app::labelsShownWhenText()

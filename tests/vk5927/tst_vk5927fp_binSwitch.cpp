@@ -3,8 +3,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
-namespace
-{
+namespace {
 
 struct switchParts {
     QLabel *upper;

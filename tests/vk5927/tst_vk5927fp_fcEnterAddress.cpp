@@ -55,9 +55,11 @@ void tst_vk5927fp_fcEnterAddress::settingsFilePath_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("config");
     QTest::addColumn<QString>("path");
-    QTest::newRow("profile set") << "/srv/all" << "/home/u/.config"
+    QTest::newRow("profile set") << "/srv/all"
+                                 << "/home/u/.config"
                                  << "/srv/all/Quorvel/DefaultInstrDescr.ini";
-    QTest::newRow("profile unset") << "" << "/home/u/.config"
+    QTest::newRow("profile unset") << ""
+                                   << "/home/u/.config"
                                    << "/home/u/.config/Quorvel/DefaultInstrDescr.ini";
 }
 
@@ -117,8 +119,8 @@ void tst_vk5927fp_fcEnterAddress::historyKeepsFiveMostRecent_data()
                                  << QStringList{"VXI0::1::INSTR", "TCPIP::192.168.2.100::INSTR"};
     QTest::newRow("repeat moves to top")
         << QStringList{"A", "B", "A"} << QStringList{"A", "B", "TCPIP::192.168.2.100::INSTR"};
-    QTest::newRow("only five stay") << QStringList{"A", "B", "C", "D", "E", "F"}
-                                    << QStringList{"F", "E", "D", "C", "B"};
+    QTest::newRow("only five stay")
+        << QStringList{"A", "B", "C", "D", "E", "F"} << QStringList{"F", "E", "D", "C", "B"};
     QTest::newRow("same again") << QStringList{"A", "A"}
                                 << QStringList{"A", "TCPIP::192.168.2.100::INSTR"};
 }

@@ -67,7 +67,8 @@ QStringList treeDump(QTreeWidget *tree)
             flags += '+';
         line += " [" + flags + "]";
         if (depth == 2)
-            line += QString(" %1 %2").arg(item->data(0, 4).toInt()).arg(item->data(1, 4).toString());
+            line +=
+                QString(" %1 %2").arg(item->data(0, 4).toInt()).arg(item->data(1, 4).toString());
         lines << line;
         for (int i = 0; i < item->childCount(); ++i)
             walk(item->child(i), depth + 1);
@@ -404,14 +405,10 @@ void tst_vk5927fp_fcSelect::findOnDefaultBench()
     vk5927fp_fcSelect dialog(&card, 0);
     QCOMPARE(dialog.findFC(), 3);
     QCOMPARE(treeDump(dialog.tree),
-             (QStringList{"ASRL1 [E+]",
-                          "TCPIP0 [E+]",
-                          "  192.168.2.100 - 4871 LXI [E+]",
+             (QStringList{"ASRL1 [E+]", "TCPIP0 [E+]", "  192.168.2.100 - 4871 LXI [E+]",
                           "    FC 1 | 7248 [ES] 1 TCPIP0::192.168.2.100::INSTR",
-                          "    FC 2 | 7248 [ES] 2 TCPIP0::192.168.2.100::INSTR",
-                          "VXI0 [E+]",
-                          "  Slot 4 - 4871 MB [E+]",
-                          "    FC 1 | 7248 [ES] 1 VXI0::1::INSTR",
+                          "    FC 2 | 7248 [ES] 2 TCPIP0::192.168.2.100::INSTR", "VXI0 [E+]",
+                          "  Slot 4 - 4871 MB [E+]", "    FC 1 | 7248 [ES] 1 VXI0::1::INSTR",
                           "    FC 3 | 6172 [] 0 VXI0::1::INSTR"}));
     // The last selectable card found is already the outcome.
     QCOMPARE(dialog.descriptor, QString("VXI0::1::INSTR"));
@@ -435,7 +432,8 @@ void tst_vk5927fp_fcSelect::findFC_data()
                             {"position": 2, "id": 36376, "register252": 17474},
                             {"position": 4, "id": "0x9098"}, {"position": 6, "id": "0x9398"})")
         << "" << 0
-        << QStringList{"VXI0 [E+]", "  Slot 2 - 4871 MB [E]",
+        << QStringList{"VXI0 [E+]",
+                       "  Slot 2 - 4871 MB [E]",
                        "    FC 1 | 8532-AB [] 0 VXI0::2::INSTR",
                        "    FC 2 | 8e18 [] 0 VXI0::2::INSTR",
                        "    FC 4 | 6395 [] 0 VXI0::2::INSTR",
@@ -444,7 +442,8 @@ void tst_vk5927fp_fcSelect::findFC_data()
         << R"({"descriptor": "VXI1::9::INSTR", "slot": 9, "carrierModel": 4800, "positions": 1,
               "cards": [{"position": 1}]})"
         << "" << 1
-        << QStringList{"VXI1 [E+]", "  Slot 9 - 4800 MB [E+]", "    FC 1 | 7248 [ES] 1 VXI1::9::INSTR"};
+        << QStringList{"VXI1 [E+]", "  Slot 9 - 4800 MB [E+]",
+                       "    FC 1 | 7248 [ES] 1 VXI1::9::INSTR"};
     QTest::newRow("same address twice gives one system row")
         << R"({"descriptor": "TCPIP0::10.0.0.7::INSTR", "interface": "TCPIP", "address": "10.0.0.7",
               "carrierModel": 4862, "positions": 1, "cards": [{"position": 1}]},
@@ -468,7 +467,8 @@ void tst_vk5927fp_fcSelect::findFC_data()
         << vxiCarrier(3, R"({"position": 1})") + "," + vxiCarrier(5, R"({"position": 1})")
         << R"({"call": "viOpen", "resource": "VXI0::3::INSTR", "status": -1073807343, "times": "always"})"
         << 1
-        << QStringList{"VXI0 [E+]", "  Slot 5 - 4871 MB [E+]", "    FC 1 | 7248 [ES] 1 VXI0::5::INSTR"};
+        << QStringList{"VXI0 [E+]", "  Slot 5 - 4871 MB [E+]",
+                       "    FC 1 | 7248 [ES] 1 VXI0::5::INSTR"};
     QTest::newRow("carrier that cannot be attached")
         << vxiCarrier(3, R"({"position": 1})")
         << R"({"call": "vk5927_attachCarrier", "status": -1073807342, "times": "always"})" << 0
@@ -481,8 +481,8 @@ void tst_vk5927fp_fcSelect::findFC_data()
         << QStringList{"TCPIP0 [E+]", "  10.9.9.9 - 4871 LXI [E+]",
                        "    FC 1 | 7248 [ES] 1 TCPIP0::10.9.9.9::INSTR"};
     QTest::newRow("no carrier: interface row only")
-        << R"({"descriptor": "GPIB0::5::INSTR"}, {"descriptor": "ASRL3::INSTR"})" << "" << 0
-        << QStringList{"ASRL3 [E+]", "GPIB0 [E+]"};
+        << R"({"descriptor": "GPIB0::5::INSTR"}, {"descriptor": "ASRL3::INSTR"})"
+        << "" << 0 << QStringList{"ASRL3 [E+]", "GPIB0 [E+]"};
     // Neither the interface type nor the slot can be read: the descriptor
     // tells the interface, and the slot is shown as unknown.
     QTest::newRow("attributes unreadable")
@@ -619,8 +619,7 @@ void tst_vk5927fp_fcSelect::awkwardTypedDescriptors_data()
     QTest::addColumn<bool>("opens");
     QTest::newRow("3000 characters") << "TCPIP::" + QString(3000, 'x') + "::INSTR" << false;
     QTest::newRow("non latin-1") << QString::fromUtf8("ТCPIP::192.168.2.100::INSTR") << false;
-    QTest::newRow("two joined by a comma") << "VXI0::1::INSTR,TCPIP::192.168.2.100::INSTR"
-                                           << false;
+    QTest::newRow("two joined by a comma") << "VXI0::1::INSTR,TCPIP::192.168.2.100::INSTR" << false;
     QTest::newRow("search expression") << "?*INSTR" << false;
     // Blanks around a name are no part of it, as VISA reads names.
     QTest::newRow("blanks") << "  VXI0::1::INSTR  " << true;
@@ -663,8 +662,9 @@ void tst_vk5927fp_fcSelect::awkwardTypedDescriptors()
         return;
     }
     QCOMPARE(answerer.seen.size(), 3);
-    QVERIFY2(answerer.seen[2].text.startsWith("Selected 7248 Function Card is unavailable.\nError: "),
-             qPrintable(answerer.seen[2].text));
+    QVERIFY2(
+        answerer.seen[2].text.startsWith("Selected 7248 Function Card is unavailable.\nError: "),
+        qPrintable(answerer.seen[2].text));
     QVERIFY(answerer.seen[2].text.size() > 60); // the driver's words follow
 }
 

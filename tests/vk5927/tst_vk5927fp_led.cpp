@@ -8,8 +8,7 @@
 using ledOperation = std::function<void(vk5927fp_led &)>;
 Q_DECLARE_METATYPE(ledOperation)
 
-namespace
-{
+namespace {
 
 // Pixel checks depend on the line height, so the font is fixed.
 QFont fixedFont(int pixelSize)

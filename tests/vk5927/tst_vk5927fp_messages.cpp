@@ -40,9 +40,10 @@ void tst_vk5927fp_messages::boxes_data()
                              << "boom" << int(QMessageBox::Warning) << QStringList{"OK"};
     QTest::newRow("info") << 2 << QString() << "Kestrion  SFP Info message"
                           << "boom" << int(QMessageBox::Information) << QStringList{"OK"};
-    QTest::newRow("model text in title") << 1 << "7248" << "Kestrion 7248 SFP Warning message"
-                                         << "boom" << int(QMessageBox::Warning)
-                                         << QStringList{"OK"};
+    QTest::newRow("model text in title")
+        << 1 << "7248"
+        << "Kestrion 7248 SFP Warning message"
+        << "boom" << int(QMessageBox::Warning) << QStringList{"OK"};
 }
 
 void tst_vk5927fp_messages::boxes()
@@ -116,15 +117,15 @@ void tst_vk5927fp_messages::centeredGeometry_data()
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QRect>("expected");
     QTest::newRow("ordinary") << QSize(1280, 1024) << QSize(800, 600) << QRect(240, 212, 800, 600);
-    QTest::newRow("odd remainder") << QSize(1281, 1025) << QSize(800, 600)
-                                   << QRect(240, 212, 800, 600);
-    QTest::newRow("as large as area") << QSize(1024, 768) << QSize(1024, 768)
-                                      << QRect(0, 0, 1024, 768);
+    QTest::newRow("odd remainder")
+        << QSize(1281, 1025) << QSize(800, 600) << QRect(240, 212, 800, 600);
+    QTest::newRow("as large as area")
+        << QSize(1024, 768) << QSize(1024, 768) << QRect(0, 0, 1024, 768);
     // Oversized: truncation toward zero, -1/2 is 0 and -3/2 is -1.
     QTest::newRow("wider") << QSize(800, 600) << QSize(1001, 600) << QRect(-100, 0, 1001, 600);
     QTest::newRow("taller by one") << QSize(800, 600) << QSize(800, 601) << QRect(0, 0, 800, 601);
-    QTest::newRow("taller by three") << QSize(800, 600) << QSize(800, 603)
-                                     << QRect(0, -1, 800, 603);
+    QTest::newRow("taller by three")
+        << QSize(800, 600) << QSize(800, 603) << QRect(0, -1, 800, 603);
 }
 
 void tst_vk5927fp_messages::centeredGeometry()

@@ -30,11 +30,12 @@ void tst_reportDriverStatus::reports_data()
                                   << int(QMessageBox::Critical) << "Kestrion  SFP Error message"
                                   << "vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val) failed "
                                      "due to [%1]\nDo you want to exit?";
-    QTest::newRow("warning") << int(vk7248_WARN_NSUP_ID_QUERY) << true
-                             << int(QMessageBox::Warning) << "Kestrion  SFP Warning message"
+    QTest::newRow("warning") << int(vk7248_WARN_NSUP_ID_QUERY) << true << int(QMessageBox::Warning)
+                             << "Kestrion  SFP Warning message"
                              << "Warning: [%1]";
-    QTest::newRow("unknown warning") << 17 << true << int(QMessageBox::Warning)
-                                     << "Kestrion  SFP Warning message" << "Warning: [%1]";
+    QTest::newRow("unknown warning")
+        << 17 << true << int(QMessageBox::Warning) << "Kestrion  SFP Warning message"
+        << "Warning: [%1]";
 }
 
 void tst_reportDriverStatus::reports()

@@ -292,8 +292,8 @@ void tst_vk7248fp_App::closeDuringRun()
     } else {
         QVERIFY(stepper.passes < 10);
     }
-    QLabel *state = acquisition ? app->acquisitionTab()->stateLabel()
-                                : app->generationTab()->stateLabel();
+    QLabel *state =
+        acquisition ? app->acquisitionTab()->stateLabel() : app->generationTab()->stateLabel();
     QCOMPARE(state->text(), QString("End"));
     for (int i = 0; i < 3; ++i)
         QVERIFY(app->tabs()->isTabEnabled(i));

@@ -162,8 +162,7 @@ void tst_vk7248fp_acqPatTab::construction()
     t.show();
     QVERIFY(t.patternPlot()->plot()->y() < t.patternPlot()->scrollBar()->y());
     QVERIFY(t.patternPlot()->scrollBar()->y() < t.patternPlot()->groupButton(0)->y());
-    QVERIFY(t.patternPlot()->groupButton(0)->y() <
-            t.acquireButton()->mapTo(&t, QPoint(0, 0)).y());
+    QVERIFY(t.patternPlot()->groupButton(0)->y() < t.acquireButton()->mapTo(&t, QPoint(0, 0)).y());
     QVERIFY(t.setupButton()->x() < t.acquireButton()->x());
     QVERIFY(t.acquireButton()->x() < t.countLabel()->x());
     QVERIFY(t.countLabel()->x() < t.stateLabel()->x());
@@ -175,8 +174,8 @@ void tst_vk7248fp_acqPatTab::metaObjectOrder()
     QStringList own;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
         own << QString::fromLatin1(mo.method(i).methodSignature());
-    QCOMPARE(own, (QStringList{"startStopSignal(bool)", "shiftToPart_slot()",
-                               "selGrpToPlot_slot()", "startAcq()"}));
+    QCOMPARE(own, (QStringList{"startStopSignal(bool)", "shiftToPart_slot()", "selGrpToPlot_slot()",
+                               "startAcq()"}));
     QCOMPARE(mo.method(mo.methodOffset()).methodType(), QMetaMethod::Signal);
 }
 
@@ -289,7 +288,8 @@ void tst_vk7248fp_acqPatTab::acquiresStimulusEndToEnd()
     // 13 scans a pass, so the driver's count passes 1000 before the loop sees it.
     ClockStepper stepper(130 * kUs, [&](int pass) {
         if (pass == 1)
-            duringRun << t->acquireButton()->text() << QString::number(t->setupButton()->isEnabled())
+            duringRun << t->acquireButton()->text()
+                      << QString::number(t->setupButton()->isEnabled())
                       << QString::number(signal.count());
         if (pass == 40)
             duringRun << t->stateLabel()->text();

@@ -78,8 +78,9 @@ void tst_vk7248fp_acqSetup::construction()
     for (int i = 0; i < 6; ++i) {
         QCheckBox *box = dialog->groupCheckBox(i);
         QCOMPARE(box->text(), QStringLiteral("Group %1").arg(i + 1));
-        QCOMPARE(box->toolTip(),
-                 QStringLiteral("Selects Group %1 to be involved in the Data Acquisition").arg(i + 1));
+        QCOMPARE(
+            box->toolTip(),
+            QStringLiteral("Selects Group %1 to be involved in the Data Acquisition").arg(i + 1));
         QCOMPARE(box->isChecked(), i == 0);
     }
     QCOMPARE(dialog->groupMask(), 0x01);

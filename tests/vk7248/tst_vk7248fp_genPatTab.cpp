@@ -200,8 +200,8 @@ void tst_vk7248fp_genPatTab::metaObjectOrder()
     QStringList own;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
         own << QString::fromLatin1(mo.method(i).methodSignature());
-    QCOMPARE(own, (QStringList{"startStopSignal(bool)", "shiftToPart_slot()",
-                               "selGrpToPlot_slot()", "setupGen()", "startGen()"}));
+    QCOMPARE(own, (QStringList{"startStopSignal(bool)", "shiftToPart_slot()", "selGrpToPlot_slot()",
+                               "setupGen()", "startGen()"}));
 }
 
 void tst_vk7248fp_genPatTab::setupBuildsPattern_data()
@@ -210,7 +210,7 @@ void tst_vk7248fp_genPatTab::setupBuildsPattern_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("reject");
     QTest::addColumn<int>("checkedBefore");
-    QTest::addColumn<int>("checkedAfter"); // -1: none
+    QTest::addColumn<int>("checkedAfter");   // -1: none
     QTest::addColumn<QVector<int>>("words"); // the first words of the buffer
     QTest::newRow("groups 2 and 5, L = 10")
         << QVector<int>{0, 2, 0, 0, 6, 0} << 10 << false << 0 << 1
@@ -325,8 +325,8 @@ void tst_vk7248fp_genPatTab::onePassPlaysPattern()
     QStringList duringRun;
     ClockStepper stepper(170 * kUs, [&](int pass) {
         if (pass == 1)
-            duringRun << t->generateButton()->text() << QString::number(t->setupButton()->isEnabled())
-                      << t->stateLabel()->text();
+            duringRun << t->generateButton()->text()
+                      << QString::number(t->setupButton()->isEnabled()) << t->stateLabel()->text();
     });
     t->generateButton()->click();
     stepper.stop();
@@ -425,8 +425,9 @@ void tst_vk7248fp_genPatTab::underrun()
                                 "want to exit?"));
     QCOMPARE(last.icon, QMessageBox::Critical);
     for (int i = 0; i + 1 < answerer.seen.size(); ++i)
-        QCOMPARE(answerer.seen[i].text,
-                 errorBoxText("vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)", error));
+        QCOMPARE(
+            answerer.seen[i].text,
+            errorBoxText("vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)", error));
     QCOMPARE(signal.count(), 2);
     QVERIFY(!t->isRunning());
     QCOMPARE(t->generateButton()->text(), QString("Generate"));
@@ -456,12 +457,12 @@ void tst_vk7248fp_genPatTab::faultsAreReported_data()
                               "scansCollected, daqBuffer)"
                            << false << false;
     QTest::newRow("state query, one pass")
-        << "vk7248_checkAsyncIO" << "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)"
-        << false << true;
+        << "vk7248_checkAsyncIO"
+        << "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)" << false << true;
     // A failed query is no underrun: the infinite run goes on.
     QTest::newRow("state query, infinite")
-        << "vk7248_checkAsyncIO" << "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)"
-        << true << true;
+        << "vk7248_checkAsyncIO"
+        << "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)" << true << true;
     QTest::newRow("refill") << "vk7248_writeAsyncIO"
                             << "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)" << true
                             << true;
@@ -493,11 +494,11 @@ void tst_vk7248fp_genPatTab::faultsAreReported()
     QCOMPARE(answerer.seen[0].text, errorBoxText(callText, error));
     if (!runs) {
         // The start failed: no run is shown (the start's own report last).
-        QCOMPARE(answerer.seen.last().text,
-                 errorBoxText("vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
-                              "scansCollected, daqBuffer)",
-                              call == "vk7248_startPatternGen" ? error
-                                                               : vk7248_ERROR_GROUP_NOT_OUTPUT));
+        QCOMPARE(
+            answerer.seen.last().text,
+            errorBoxText("vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
+                         "scansCollected, daqBuffer)",
+                         call == "vk7248_startPatternGen" ? error : vk7248_ERROR_GROUP_NOT_OUTPUT));
         QCOMPARE(signal.count(), 0);
         QCOMPARE(t->countLabel()->text(), QString("0"));
         QCOMPARE(t->stateLabel()->text(), QString("Idle"));

@@ -74,8 +74,10 @@ void tst_vk7248fp_grpCtrl::viewFollowsDirection_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("buttonText");
     QTest::addColumn<QString>("help");
-    QTest::newRow("output") << 1 << "Write" << "Forces the output for all channels of Group 6";
-    QTest::newRow("input") << 0 << "Read" << "Forces the reading from all channels of Group 6";
+    QTest::newRow("output") << 1 << "Write"
+                            << "Forces the output for all channels of Group 6";
+    QTest::newRow("input") << 0 << "Read"
+                           << "Forces the reading from all channels of Group 6";
 }
 
 void tst_vk7248fp_grpCtrl::viewFollowsDirection()
@@ -179,12 +181,12 @@ void tst_vk7248fp_grpCtrl::directionKeptPerGroup_data()
     QTest::addColumn<QList<int>>("before");
     QTest::addColumn<QList<int>>("after");
     const QList<int> mixed{1, 0, 1, 0, 0, 1};
-    QTest::newRow("group 1 to output") << 0 << 1 << QList<int>{0, 0, 0, 0, 0, 0}
-                                       << QList<int>{1, 0, 0, 0, 0, 0};
-    QTest::newRow("group 2 to output, others kept") << 1 << 1 << mixed
-                                                    << QList<int>{1, 1, 1, 0, 0, 1};
-    QTest::newRow("group 3 to input, others kept") << 2 << 0 << mixed
-                                                   << QList<int>{1, 0, 0, 0, 0, 1};
+    QTest::newRow("group 1 to output")
+        << 0 << 1 << QList<int>{0, 0, 0, 0, 0, 0} << QList<int>{1, 0, 0, 0, 0, 0};
+    QTest::newRow("group 2 to output, others kept")
+        << 1 << 1 << mixed << QList<int>{1, 1, 1, 0, 0, 1};
+    QTest::newRow("group 3 to input, others kept")
+        << 2 << 0 << mixed << QList<int>{1, 0, 0, 0, 0, 1};
     QTest::newRow("group 5 to output") << 4 << 1 << mixed << QList<int>{1, 0, 1, 0, 1, 1};
     QTest::newRow("group 6 to input") << 5 << 0 << mixed << QList<int>{1, 0, 1, 0, 0, 0};
     // Already so: the directions are read but not written.
@@ -276,8 +278,8 @@ void tst_vk7248fp_grpCtrl::failuresReported_data()
         << "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2], &grpDir[3], "
            "&grpDir[4], &grpDir[5])"
         << QList<int>{0, 0, 0, 0, 0, 0};
-    QTest::newRow("direction read warning") << "vk7248_getGroupsDirection" << warning << 1 << ""
-                                            << QList<int>{0, 1, 0, 0, 0, 0};
+    QTest::newRow("direction read warning")
+        << "vk7248_getGroupsDirection" << warning << 1 << "" << QList<int>{0, 1, 0, 0, 0, 0};
     QTest::newRow("direction write error")
         << "vk7248_setGroupsDirection" << error << 1
         << "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3], "
@@ -312,8 +314,7 @@ void tst_vk7248fp_grpCtrl::failuresReported()
         QCOMPARE(answerer.seen[0].text, tabtest::errorBoxText(callText, status));
     } else {
         QCOMPARE(answerer.seen[0].title, QString("Kestrion  SFP Warning message"));
-        QCOMPARE(answerer.seen[0].text,
-                 QString("Warning: [%1]").arg(tabtest::driverText(status)));
+        QCOMPARE(answerer.seen[0].text, QString("Warning: [%1]").arg(tabtest::driverText(status)));
     }
     QTEST(directions(vi), "directionsAfter");
     if (index == 0) {

@@ -82,8 +82,8 @@ void tst_vk7248fp_patternMath::patternValue_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<Words>("values"); // scans 0, 1, 2 ...
 
-    QTest::newRow("Flying '1'") << int(pat::FlyingOne)
-                                << Words{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02};
+    QTest::newRow("Flying '1'") << int(pat::FlyingOne) << Words{0x01, 0x02, 0x04, 0x08, 0x10,
+                                                                0x20, 0x40, 0x80, 0x01, 0x02};
     QTest::newRow("Flying '0' for 9 scans")
         << int(pat::FlyingZero) << Words{0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F, 0xFE};
     QTest::newRow("'00'/'FF'") << int(pat::ZeroFF) << Words{0x00, 0xFF, 0x00, 0xFF, 0x00};
@@ -143,7 +143,7 @@ void tst_vk7248fp_patternMath::buildLayout()
 void tst_vk7248fp_patternMath::randomDrawOrder()
 {
     const int codes[pat::groupCount] = {pat::Random, pat::FlyingOne, pat::Disabled,
-                                        pat::Random, pat::Disabled, pat::Random};
+                                        pat::Random, pat::Disabled,  pat::Random};
     const int length = 5;
     const QVector<int> draws = nextRandValues(3 * length + 1);
     QCOMPARE(draws.size(), 3 * length + 1);

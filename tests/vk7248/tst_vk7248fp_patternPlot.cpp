@@ -261,7 +261,7 @@ void tst_vk7248fp_patternPlot::toggleRedrawsTwice()
 void tst_vk7248fp_patternPlot::newDataButtons_data()
 {
     QTest::addColumn<int>("checkedBefore");
-    QTest::addColumn<int>("firstMask");  // a step before, after the check was set
+    QTest::addColumn<int>("firstMask"); // a step before, after the check was set
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("checkedAfter");
     QTest::addColumn<QString>("drawn"); // label of the first lane, "" for nothing

@@ -86,9 +86,8 @@ void tst_vk7248fp_plotMath::lanes_data()
     QTest::addColumn<double>("high");
     QTest::addColumn<double>("line");
 
-    const double table[8][3] = {{0.2, 1.0, 0.1}, {1.4, 2.2, 1.3}, {2.6, 3.4, 2.5},
-                                {3.8, 4.6, 3.7}, {5.0, 5.8, 4.9}, {6.2, 7.0, 6.1},
-                                {7.4, 8.2, 7.3}, {8.6, 9.4, 8.5}};
+    const double table[8][3] = {{0.2, 1.0, 0.1}, {1.4, 2.2, 1.3}, {2.6, 3.4, 2.5}, {3.8, 4.6, 3.7},
+                                {5.0, 5.8, 4.9}, {6.2, 7.0, 6.1}, {7.4, 8.2, 7.3}, {8.6, 9.4, 8.5}};
     for (int c = 0; c < 8; ++c)
         QTest::addRow("channel %d", c + 1) << c << table[c][0] << table[c][1] << table[c][2];
 }
@@ -117,15 +116,14 @@ void tst_vk7248fp_plotMath::channelPoints_data()
         << Points{{0, 0.2}, {0, 1.0}, {1, 1.0}, {1, 1.0}, {2, 1.0}, {2, 0.2}, {3, 0.2}, {3, 0.2}};
     QTest::newRow("one scan is a dot")
         << Words{1} << 1 << 0 << 0 << 0 << 1 << 0.2 << Points{{0, 1.0}, {0, 1.0}};
-    QTest::newRow("two scans")
-        << Words{1, 0} << 1 << 0 << 0 << 0 << 2 << 0.2
-        << Points{{0, 1.0}, {0, 0.2}, {1, 0.2}, {1, 0.2}};
+    QTest::newRow("two scans") << Words{1, 0} << 1 << 0 << 0 << 0 << 2 << 0.2
+                               << Points{{0, 1.0}, {0, 0.2}, {1, 0.2}, {1, 0.2}};
     QTest::newRow("no scans") << Words{1, 0} << 1 << 0 << 0 << 0 << 0 << 0.2 << Points{};
     // Channel 5 of the second of three groups in the buffer, from scan 2: only
     // bit 4 of the words at 2*3+1, 3*3+1, 4*3+1 counts.
     QTest::newRow("bit, place and start pick the words")
-        << Words{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10, 0x00,
-                 0xFF, 0xEF, 0xFF, 0x00, 0x10, 0x00}
+        << Words{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10,
+                 0x00, 0xFF, 0xEF, 0xFF, 0x00, 0x10, 0x00}
         << 3 << 1 << 4 << 2 << 3 << 5.0
         << Points{{2, 5.8}, {2, 5.0}, {3, 5.0}, {3, 5.8}, {4, 5.8}, {4, 5.8}};
     QTest::newRow("scans beyond the buffer are cut")

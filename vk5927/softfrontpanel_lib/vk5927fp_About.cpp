@@ -21,8 +21,7 @@
 #error "SFP_LICENSE_HOST must name the scheme and host of the licence web page"
 #endif
 
-namespace
-{
+namespace {
 const char *const valueLabelNames[] = {"commonLibVersionLabel", "driverVersionLabel",
                                        "sfpVersionLabel",       "deviceModelLabel",
                                        "revisionLabel",         "serialNumberLabel"};

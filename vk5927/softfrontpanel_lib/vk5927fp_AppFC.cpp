@@ -1,11 +1,11 @@
 #include "vk5927fp_AppFC.h"
 
+#include "visa.h"
 #include "vk5927.h"
 #include "vk5927fp_About.h"
 #include "vk5927fp_fcSelect.h"
 #include "vk5927fp_genFC.h"
 #include "vk5927fp_messages.h"
-#include "visa.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -85,10 +85,12 @@ vk5927fp_AppFC::vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnl
              QStringLiteral("<font size='2'>") + (fc ? fc->description() : QString()) +
              QStringLiteral("</font></html>"));
     setLxiLogo(isLxi);
-    setSlotText(moduleText,
-                isLxi ? QStringLiteral("Shows which LXI module is connected to the Soft Front Panel")
-                      : QStringLiteral("Shows which VXI module is connected to the Soft Front Panel"));
-    setFcText(cardText, QStringLiteral("Shows which function card is connected to the Soft Front Panel"));
+    setSlotText(
+        moduleText,
+        isLxi ? QStringLiteral("Shows which LXI module is connected to the Soft Front Panel")
+              : QStringLiteral("Shows which VXI module is connected to the Soft Front Panel"));
+    setFcText(cardText,
+              QStringLiteral("Shows which function card is connected to the Soft Front Panel"));
 
     char revision[VK5927_REVISION_BUFLEN + 1] = {};
     vk5927_revisionQuery(revision);
@@ -114,7 +116,10 @@ vk5927fp_AppFC::~vk5927fp_AppFC()
         fc->close(d_vi);
 }
 
-void vk5927fp_AppFC::closeEvent(QCloseEvent *event) { vk5927fp_app::closeEvent(event); }
+void vk5927fp_AppFC::closeEvent(QCloseEvent *event)
+{
+    vk5927fp_app::closeEvent(event);
+}
 
 void vk5927fp_AppFC::resetDevice()
 {
@@ -129,8 +134,7 @@ void vk5927fp_AppFC::resetDevice()
                 showErrorMessage(QStringLiteral("Function Call failed due to [%1]")
                                      .arg(QString::fromLatin1(text)));
             else
-                showWarningMessage(
-                    QStringLiteral("Warning [%1]").arg(QString::fromLatin1(text)));
+                showWarningMessage(QStringLiteral("Warning [%1]").arg(QString::fromLatin1(text)));
         }
     }
     QApplication::restoreOverrideCursor();

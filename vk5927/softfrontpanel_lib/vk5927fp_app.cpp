@@ -198,7 +198,10 @@ void vk5927fp_app::setMainLayout(QLayout *layout)
         setLayout(layout);
 }
 
-void vk5927fp_app::setTitle(const QString &text) { titleLabel->setText(text); }
+void vk5927fp_app::setTitle(const QString &text)
+{
+    titleLabel->setText(text);
+}
 
 void vk5927fp_app::setLxiLogo(bool lxi)
 {
@@ -206,7 +209,10 @@ void vk5927fp_app::setLxiLogo(bool lxi)
         carrierLogoLabel->setPixmap(QPixmap(QStringLiteral(":/lxi-logo.bmp")));
 }
 
-void vk5927fp_app::clearLogo() { carrierLogoLabel->setPixmap(QPixmap()); }
+void vk5927fp_app::clearLogo()
+{
+    carrierLogoLabel->setPixmap(QPixmap());
+}
 
 void vk5927fp_app::setSlotText(const QString &text, const QString &whatsThis)
 {
@@ -224,7 +230,10 @@ void vk5927fp_app::setFcText(const QString &text, const QString &whatsThis)
         fcLabel->setWhatsThis(whatsThis);
 }
 
-void vk5927fp_app::setDemo(bool demo) { activeLed->setValue(demo ? 0 : 1); }
+void vk5927fp_app::setDemo(bool demo)
+{
+    activeLed->setValue(demo ? 0 : 1);
+}
 
 void vk5927fp_app::showAutoscale(bool show)
 {
@@ -240,9 +249,15 @@ void vk5927fp_app::showIdentify(bool show)
     identifyButton->setVisible(show);
 }
 
-void vk5927fp_app::centerOnScreen() { vk5927fp_centerOnScreen(this); }
+void vk5927fp_app::centerOnScreen()
+{
+    vk5927fp_centerOnScreen(this);
+}
 
-void vk5927fp_app::enterWIT() { QWhatsThis::enterWhatsThisMode(); }
+void vk5927fp_app::enterWIT()
+{
+    QWhatsThis::enterWhatsThisMode();
+}
 
 void vk5927fp_app::userBreak()
 {
@@ -306,8 +321,8 @@ void vk5927fp_app::startContToggledSlot(bool status)
 void vk5927fp_app::closeEvent(QCloseEvent *event)
 {
     const auto answer = QMessageBox::question(
-        QApplication::activeWindow(), QStringLiteral("Kestrion ") + panelModelText +
-                                          QStringLiteral(" SFP"),
+        QApplication::activeWindow(),
+        QStringLiteral("Kestrion ") + panelModelText + QStringLiteral(" SFP"),
         QStringLiteral("Do you really want to exit?"), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         event->accept();

@@ -42,12 +42,11 @@ QStringList vk5927fp_fcEnterAddress::history(const QString &current, const QStri
 
 vk5927fp_fcEnterAddress::vk5927fp_fcEnterAddress(vk5927fp_genFC *fc)
 {
-    settingsPath = settingsFilePath(
-        qEnvironmentVariable("ALLUSERSPROFILE"),
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    settingsPath =
+        settingsFilePath(qEnvironmentVariable("ALLUSERSPROFILE"),
+                         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     modelText = QStringLiteral("%1").arg(fc ? fc->modelCode : 0, 4, 16, QLatin1Char(' '));
-    const bool multiCard =
-        modelText == QLatin1String("8532") || modelText == QLatin1String("8540");
+    const bool multiCard = modelText == QLatin1String("8532") || modelText == QLatin1String("8540");
     setWindowTitle(QStringLiteral("Kestrion ") + modelText +
                    (multiCard ? QStringLiteral(" SFP: Enter Addresses of Function Cards")
                               : QStringLiteral(" SFP: Enter Function Card Address")));
@@ -125,7 +124,8 @@ void vk5927fp_fcEnterAddress::loadDefaults()
         fcBox->setCurrentIndex(fcNumber);
     }
     bool ok = false;
-    int count = settings.value(QStringLiteral("FC_Count"), QStringLiteral("1")).toString().toInt(&ok);
+    int count =
+        settings.value(QStringLiteral("FC_Count"), QStringLiteral("1")).toString().toInt(&ok);
     count -= 1;
     if (!ok || count < 0 || count >= countBox->count())
         count = 0;

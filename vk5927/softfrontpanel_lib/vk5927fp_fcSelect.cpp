@@ -1,5 +1,6 @@
 #include "vk5927fp_fcSelect.h"
 
+#include "visa.h"
 #include "vk5927.h"
 #include "vk5927fp_descriptorOrder.h"
 #include "vk5927fp_fcEnterAddress.h"
@@ -7,7 +8,6 @@
 #include "vk5927fp_icons.h"
 #include "vk5927fp_messages.h"
 #include "vk5927fp_resourceInfo.h"
-#include "visa.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -38,7 +38,8 @@ const char *const selectHint =
 vk5927fp_fcSelect::vk5927fp_fcSelect(vk5927fp_genFC *fc, int multiSelect) : fc(fc)
 {
     const int model = fc ? fc->modelCode : 0;
-    setWindowTitle(QStringLiteral("Kestrion ") + QStringLiteral("%1").arg(model, 4, 16, QLatin1Char(' ')) +
+    setWindowTitle(QStringLiteral("Kestrion ") +
+                   QStringLiteral("%1").arg(model, 4, 16, QLatin1Char(' ')) +
                    QStringLiteral(" SFP: Select Function Card"));
     setWindowIcon(QIcon(vk5927fp_icons::windowIcon()));
 
@@ -221,14 +222,15 @@ int vk5927fp_fcSelect::findFC()
             anySelectable = true;
         }
         if (limitReached) {
-            QMessageBox box(QMessageBox::Question,
-                            QStringLiteral("Kestrion %1 SFP: Select Function Card").arg(modelText()),
-                            QStringLiteral("Found more Function Cards than supported by this "
-                                           "ZavoVidovEzuzu. Only first %1 are available.\nPlease "
-                                           "contact Quorvel's support if you need support for "
-                                           "more cards.")
-                                .arg(256),
-                            QMessageBox::NoButton, QApplication::activeWindow());
+            QMessageBox box(
+                QMessageBox::Question,
+                QStringLiteral("Kestrion %1 SFP: Select Function Card").arg(modelText()),
+                QStringLiteral("Found more Function Cards than supported by this "
+                               "ZavoVidovEzuzu. Only first %1 are available.\nPlease "
+                               "contact Quorvel's support if you need support for "
+                               "more cards.")
+                    .arg(256),
+                QMessageBox::NoButton, QApplication::activeWindow());
             box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
             box.exec();
             systemRow->setExpanded(true);
@@ -252,17 +254,19 @@ QString vk5927fp_fcSelect::modelText() const
 int vk5927fp_fcSelect::connectFC()
 {
     vk5927fp_fcEnterAddress address(fc);
-    const QString title = QStringLiteral("Kestrion ") + modelText() +
-                          QStringLiteral(" SFP: Select Function Card");
+    const QString title =
+        QStringLiteral("Kestrion ") + modelText() + QStringLiteral(" SFP: Select Function Card");
 
     QMessageBox question(QMessageBox::Question, title,
                          QStringLiteral("How to connect to %1 Function Card?").arg(modelText()));
     question.setObjectName(QStringLiteral("connectionQuestion"));
     question.setWindowIcon(windowIcon());
-    QPushButton *autoFind = question.addButton(QStringLiteral("Auto Find"), QMessageBox::ActionRole);
+    QPushButton *autoFind =
+        question.addButton(QStringLiteral("Auto Find"), QMessageBox::ActionRole);
     QPushButton *demo =
         question.addButton(QStringLiteral("Run In Demo Mode"), QMessageBox::ActionRole);
-    QPushButton *enter = question.addButton(QStringLiteral("Enter Address"), QMessageBox::ActionRole);
+    QPushButton *enter =
+        question.addButton(QStringLiteral("Enter Address"), QMessageBox::ActionRole);
     question.addButton(QMessageBox::Cancel);
     question.setDefaultButton(autoFind);
 

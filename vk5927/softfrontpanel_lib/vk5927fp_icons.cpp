@@ -1,5 +1,7 @@
 #include "vk5927fp_icons.h"
 
+// The pictures stand one row per line.
+// clang-format off
 namespace {
 const char *const windowIconXpm[] = {
     "16 16 5 1",
@@ -104,11 +106,27 @@ const char *const whatsThisXpm[] = {
     "......###...........",
 };
 } // namespace
+// clang-format on
 
 namespace vk5927fp_icons {
-QPixmap windowIcon() { return QPixmap(windowIconXpm); }
-QPixmap play() { return QPixmap(playXpm); }
-QPixmap fastForward() { return QPixmap(fastForwardXpm); }
-QPixmap stop() { return QPixmap(stopXpm); }
-QPixmap whatsThis() { return QPixmap(whatsThisXpm); }
+QPixmap windowIcon()
+{
+    return QPixmap(windowIconXpm);
+}
+QPixmap play()
+{
+    return QPixmap(playXpm);
+}
+QPixmap fastForward()
+{
+    return QPixmap(fastForwardXpm);
+}
+QPixmap stop()
+{
+    return QPixmap(stopXpm);
+}
+QPixmap whatsThis()
+{
+    return QPixmap(whatsThisXpm);
+}
 } // namespace vk5927fp_icons

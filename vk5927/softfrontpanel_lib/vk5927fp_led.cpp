@@ -4,8 +4,7 @@
 #include <QPainter>
 #include <QRectF>
 
-namespace
-{
+namespace {
 // Arc angles are in sixteenths of a degree.
 constexpr int fullCircle = 5760;
 constexpr int halfCircle = 2880;

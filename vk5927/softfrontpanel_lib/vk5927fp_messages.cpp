@@ -40,10 +40,9 @@ QString boxTitle(const char *kind)
 
 void showErrorMessage(const QString &message)
 {
-    const auto answer =
-        QMessageBox::critical(QApplication::activeWindow(), boxTitle(" SFP Error message"),
-                              message + QStringLiteral("\nDo you want to exit?"),
-                              QMessageBox::Yes | QMessageBox::No);
+    const auto answer = QMessageBox::critical(
+        QApplication::activeWindow(), boxTitle(" SFP Error message"),
+        message + QStringLiteral("\nDo you want to exit?"), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         endProcessFromErrorBox();
 }
@@ -56,8 +55,8 @@ void showWarningMessage(const QString &message)
 
 void showInfoMessage(const QString &message)
 {
-    QMessageBox::information(QApplication::activeWindow(), boxTitle(" SFP Info message"),
-                             message, QMessageBox::Ok);
+    QMessageBox::information(QApplication::activeWindow(), boxTitle(" SFP Info message"), message,
+                             QMessageBox::Ok);
 }
 
 int vk5927fp_addErrorExitHook(std::function<void()> hook)
@@ -68,7 +67,10 @@ int vk5927fp_addErrorExitHook(std::function<void()> hook)
     return id;
 }
 
-void vk5927fp_removeErrorExitHook(int id) { exitHooks().erase(id); }
+void vk5927fp_removeErrorExitHook(int id)
+{
+    exitHooks().erase(id);
+}
 
 QRect vk5927fp_centeredGeometry(const QSize &available, const QSize &window)
 {

@@ -1,8 +1,8 @@
 #include "vk5927fp_resourceInfo.h"
 
+#include "visa.h"
 #include "vk5927.h"
 #include "vk5927fp_genFC.h"
-#include "visa.h"
 
 #include <QSet>
 
@@ -20,7 +20,10 @@ uint16_t cardModelCode(uint16_t raw)
     return raw;
 }
 
-uint16_t shownCarrierModel(uint16_t reported) { return reported == 4862 ? 4871 : reported; }
+uint16_t shownCarrierModel(uint16_t reported)
+{
+    return reported == 4862 ? 4871 : reported;
+}
 
 QString cardModelText(uint16_t modelCode, const QString &suffix)
 {
@@ -93,24 +96,24 @@ void getResourceInfo(getResourceInfo_params_t &params)
     ViUInt16 interfaceType = 0;
     const bool typeKnown = viGetAttribute(session, VI_ATTR_INTF_TYPE, &interfaceType) >= 0;
     // When the interface cannot be asked, the descriptor says it.
-    const bool tcpip = typeKnown ? interfaceType == VI_INTF_TCPIP
-                                 : info.descriptor.startsWith(QLatin1String("TCPIP"),
-                                                              Qt::CaseInsensitive);
+    const bool tcpip =
+        typeKnown ? interfaceType == VI_INTF_TCPIP
+                  : info.descriptor.startsWith(QLatin1String("TCPIP"), Qt::CaseInsensitive);
     if (tcpip) {
         bool ok = false;
         const QString address = textAttribute(session, VI_ATTR_TCPIP_ADDR, &ok);
-        info.systemColumns = QStringList{
-            QStringLiteral("%1 - %2 LXI").arg(ok ? address : QStringLiteral("unknown address"),
-                                              carrierModel)};
+        info.systemColumns =
+            QStringList{QStringLiteral("%1 - %2 LXI")
+                            .arg(ok ? address : QStringLiteral("unknown address"), carrierModel)};
         // An unknown address is no key: such carriers are never merged.
         info.systemKey = ok ? address : QString();
     } else {
         ViInt16 slot = 0;
         const bool ok = viGetAttribute(session, VI_ATTR_SLOT, &slot) >= 0;
-        info.systemColumns = QStringList{
-            QStringLiteral("Slot %1 - %2 MB")
-                .arg(ok ? QString::number(int16_t(slot)) : QStringLiteral("unknown"),
-                     carrierModel)};
+        info.systemColumns =
+            QStringList{QStringLiteral("Slot %1 - %2 MB")
+                            .arg(ok ? QString::number(int16_t(slot)) : QStringLiteral("unknown"),
+                                 carrierModel)};
         info.systemKey.clear();
     }
 

@@ -13,12 +13,12 @@ class vk5927fp_genFC;
 // What discovery learns of one VISA resource.
 struct resourceInfo_t {
     QString descriptor;
-    QStringList systemColumns;     // the system row; empty unless a carrier answered
-    uint16_t carrierModel = 0;     // after the model substitution
-    QString modelSuffix;           // working value while a card row is built
-    QList<QStringList> cards;      // per occupied position: label, model text
-    QList<int> fcNumbers;          // parallel to cards: position if wanted, else 0
-    QString systemKey;             // IP address of a network carrier, else empty
+    QStringList systemColumns; // the system row; empty unless a carrier answered
+    uint16_t carrierModel = 0; // after the model substitution
+    QString modelSuffix;       // working value while a card row is built
+    QList<QStringList> cards;  // per occupied position: label, model text
+    QList<int> fcNumbers;      // parallel to cards: position if wanted, else 0
+    QString systemKey;         // IP address of a network carrier, else empty
 };
 
 // The work record of the parallel query.

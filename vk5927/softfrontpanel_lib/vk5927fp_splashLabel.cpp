@@ -6,9 +6,8 @@
 
 #include <cstdio>
 
-vk5927fp_splashLabel::vk5927fp_splashLabel(float scale, int margin, int modelCode,
-                                           bool hexadecimal, QString copyright,
-                                           QString description)
+vk5927fp_splashLabel::vk5927fp_splashLabel(float scale, int margin, int modelCode, bool hexadecimal,
+                                           QString copyright, QString description)
 {
     load(QStringLiteral(":/fp_splash.png"));
     const QString model =

@@ -11,7 +11,10 @@ namespace {
 constexpr uint16_t supportedCodes[] = {0x7070};
 } // namespace
 
-vk7248_fc::vk7248_fc(int32_t code) { modelCode = code; }
+vk7248_fc::vk7248_fc(int32_t code)
+{
+    modelCode = code;
+}
 
 vk7248_fc::~vk7248_fc() = default;
 
@@ -21,14 +24,20 @@ bool vk7248_fc::isSupported(uint16_t code)
            std::end(supportedCodes);
 }
 
-QString vk7248_fc::description() { return QStringLiteral("48-Channel Digital I/O Function Card"); }
+QString vk7248_fc::description()
+{
+    return QStringLiteral("48-Channel Digital I/O Function Card");
+}
 
 QString vk7248_fc::copyright()
 {
     return QStringLiteral("Copyright (C) 2007-2026 Quorvel Instruments. All rights reserved.");
 }
 
-QString vk7248_fc::sfpVersion() { return QStringLiteral("4.3.3.12524"); }
+QString vk7248_fc::sfpVersion()
+{
+    return QStringLiteral("4.3.3.12524");
+}
 
 QString vk7248_fc::driverRevision()
 {
@@ -81,13 +90,25 @@ int32_t vk7248_fc::reinit(uint32_t *vi)
     return vk7248_init(rsrcName, fcList[0], 1, 1, vi);
 }
 
-int32_t vk7248_fc::close(uint32_t vi) { return vk7248_close(vi); }
+int32_t vk7248_fc::close(uint32_t vi)
+{
+    return vk7248_close(vi);
+}
 
-int32_t vk7248_fc::reset(uint32_t vi) { return vk7248_reset(vi); }
+int32_t vk7248_fc::reset(uint32_t vi)
+{
+    return vk7248_reset(vi);
+}
 
-QString vk7248_fc::savedResourceName() const { return QString::fromLatin1(rsrcName); }
+QString vk7248_fc::savedResourceName() const
+{
+    return QString::fromLatin1(rsrcName);
+}
 
-int vk7248_fc::savedFcCount() const { return fcListCount; }
+int vk7248_fc::savedFcCount() const
+{
+    return fcListCount;
+}
 
 uint16_t vk7248_fc::savedFcNumber(int index) const
 {

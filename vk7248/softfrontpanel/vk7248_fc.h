@@ -17,8 +17,8 @@ public:
     QString sfpVersion() override;
     QString driverRevision() override;
     QString errorMessage(int32_t status) override;
-    int32_t init(const char *rsrcName, const int16_t *fcNumbers, uint16_t idQuery,
-                 uint16_t reset, uint32_t *vi) override;
+    int32_t init(const char *rsrcName, const int16_t *fcNumbers, uint16_t idQuery, uint16_t reset,
+                 uint32_t *vi) override;
     int32_t initSave(const char *rsrcName, const int16_t *fcNumbers, int16_t count,
                      uint16_t idQuery, uint16_t reset, uint32_t *vi) override;
     int32_t reinit(uint32_t *vi) override;

@@ -56,7 +56,8 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly)
     rwButton->setCheckable(true);
     buttonRow->addStretch();
     buttonRow->addWidget(rwButton);
-    rwButton->setWhatsThis(QStringLiteral("Starts/Stops continuous read/write operation on all groups"));
+    rwButton->setWhatsThis(
+        QStringLiteral("Starts/Stops continuous read/write operation on all groups"));
     rwButton->setToolTip(rwButton->whatsThis());
     connect(rwButton, &QPushButton::clicked, this, &vk7248fp_App::rwStartStop);
 

@@ -29,9 +29,9 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
         daqBuffer[i] = uint16_t(std::rand());
 
     auto *layout = new QVBoxLayout(this);
-    plot = new vk7248fp_patternPlot(this, layout, "Displays the data acquired from the selected group",
-                                    vk7248fp_patternPlot::HelpAsIs,
-                                    vk7248fp_patternPlot::SetScanPitch);
+    plot = new vk7248fp_patternPlot(
+        this, layout, "Displays the data acquired from the selected group",
+        vk7248fp_patternPlot::HelpAsIs, vk7248fp_patternPlot::SetScanPitch);
     plot->setBuffer(daqBuffer.data(), bufferWords);
     plot->setContent(numOfGroups, numOfScans, groups);
 
@@ -128,8 +128,8 @@ void vk7248fp_acqPatTab::startAcq()
     const int nGroups = int(std::bitset<pat::groupCount>(unsigned(mask)).count());
     // The dialog keeps the count within the FIFO; the buffer bound holds
     // whatever FIFO size the card reported.
-    const int scans = std::clamp(setup->numOfScansBox()->value(), 0,
-                                 bufferWords / std::max(nGroups, 1));
+    const int scans =
+        std::clamp(setup->numOfScansBox()->value(), 0, bufferWords / std::max(nGroups, 1));
 
     if (d_vi == 0) {
         numOfScans = scans;
@@ -162,7 +162,8 @@ void vk7248fp_acqPatTab::runAcquisition(int clkSrc, double scanRate)
 
     const ViStatus startStatus =
         vk7248_startPatternAcq(d_vi, ViInt16(groups), ViUInt16(clkSrc), scanRate);
-    reportDriverStatus(startStatus, "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)");
+    reportDriverStatus(startStatus,
+                       "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)");
     // No run was started: polling would only show one that is not there
     // until the user pressed "Stop".
     if (startStatus < 0)

@@ -19,8 +19,7 @@
 
 namespace pat = vk7248fp_patternMath;
 
-vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi)
-    : QDialog(parent), d_vi(vi)
+vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi) : QDialog(parent), d_vi(vi)
 {
     auto *mainLayout = new QVBoxLayout(this);
     setWindowTitle(QStringLiteral("Kestrion 7248 SFP - DAQ Setup"));
@@ -41,8 +40,7 @@ vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi)
     for (int i = 0; i < groupCount; ++i) {
         auto *box = new QCheckBox(QStringLiteral("Group %1").arg(i + 1), groupSelection);
         box->setToolTip(tr("Selects Group %1 to be involved in the Data Acquisition").arg(i + 1));
-        connect(box, &QCheckBox::clicked, this,
-                qOverload<>(&vk7248fp_acqSetup::setNumOfScansMax));
+        connect(box, &QCheckBox::clicked, this, qOverload<>(&vk7248fp_acqSetup::setNumOfScansMax));
         groupLayout->addWidget(box);
         groupBoxes[i] = box;
     }
@@ -86,8 +84,8 @@ vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi)
     scanRate->setSingleStep(1.0);
     scanRate->setDecimals(0);
     scanRate->setSuffix(QStringLiteral(" kHz"));
-    scanRate->setToolTip(QStringLiteral(
-        "Selects the Scan rate for Data Acquistion.\nThis value is valid only if Internal Clock is selected."));
+    scanRate->setToolTip(QStringLiteral("Selects the Scan rate for Data Acquistion.\nThis value is "
+                                        "valid only if Internal Clock is selected."));
     rateLayout->addWidget(scanRate);
     clockLayout->addLayout(rateLayout, 1, 1);
 

@@ -60,8 +60,8 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     row->addStretch();
     row->addWidget(new QLabel(QStringLiteral("Scans generated:"), controls));
     scansLabel = new QLabel(QStringLiteral("0"), controls);
-    scansLabel->setWhatsThis(QStringLiteral(
-        "Shows the number of scans generated since the Pattern Generation started"));
+    scansLabel->setWhatsThis(
+        QStringLiteral("Shows the number of scans generated since the Pattern Generation started"));
     scansLabel->setToolTip(scansLabel->whatsThis());
     row->addWidget(scansLabel);
     row->addSpacing(20);
@@ -134,8 +134,8 @@ void vk7248fp_genPatTab::startGen()
     const int groupMask = pat::usedGroupMask(pattern);
     usedGroups = pat::usedGroupCount(pattern);
     // The driver reads scansCollected x usedGroups words from the buffer.
-    scansCollected = std::clamp(setup->lengthBox()->value(), 0,
-                                bufferWords / std::max<int>(usedGroups, 1));
+    scansCollected =
+        std::clamp(setup->lengthBox()->value(), 0, bufferWords / std::max<int>(usedGroups, 1));
 
     if (d_vi == 0)
         return;
@@ -158,8 +158,8 @@ void vk7248fp_genPatTab::runGeneration(int groupMask, int clkSrc, double scanRat
 
     vk7248fp_runDirections(d_vi, groupMask, 1);
 
-    const ViStatus startStatus = vk7248_startPatternGen(
-        d_vi, ViUInt16(groupMask), ViUInt16(clkSrc), scanRate, scansCollected, daqBuffer.data());
+    const ViStatus startStatus = vk7248_startPatternGen(d_vi, ViUInt16(groupMask), ViUInt16(clkSrc),
+                                                        scanRate, scansCollected, daqBuffer.data());
     reportDriverStatus(startStatus, "vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
                                     "scansCollected, daqBuffer)");
     // No run was started: watching would only show one that is not there
@@ -182,7 +182,8 @@ void vk7248fp_genPatTab::runGeneration(int groupMask, int clkSrc, double scanRat
         if (daqState == vk7248_STATE_END || closing)
             break;
         const ViStatus checkStatus = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
-        reportDriverStatus(checkStatus, "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)");
+        reportDriverStatus(checkStatus,
+                           "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)");
         if (!alive)
             return;
         // A failed query leaves the FIFO level unknown: it is no underrun.
@@ -190,14 +191,16 @@ void vk7248fp_genPatTab::runGeneration(int groupMask, int clkSrc, double scanRat
         // more is written; the loop ends when the driver reports "End".
         if (infinite && checkStatus >= 0 && !stopSent) {
             if (fifoState == 0) {
-                showErrorMessage(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
+                showErrorMessage(
+                    QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
                 if (!alive)
                     return;
                 break;
             }
             if (fifoState < 3) {
-                reportDriverStatus(vk7248_writeAsyncIO(d_vi, scansCollected, nullptr, daqBuffer.data()),
-                                   "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)");
+                reportDriverStatus(
+                    vk7248_writeAsyncIO(d_vi, scansCollected, nullptr, daqBuffer.data()),
+                    "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)");
                 if (!alive)
                     return;
             }

@@ -63,8 +63,7 @@ vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, uint32_t d_vi) : gId(gId), d_vi(d_vi
     layout->addWidget(button);
     layout->addStretch();
 
-    connect(dirBox, QOverload<int>::of(&QComboBox::activated), this,
-            &vk7248fp_grpCtrl::dirChanged);
+    connect(dirBox, QOverload<int>::of(&QComboBox::activated), this, &vk7248fp_grpCtrl::dirChanged);
     connect(button, &QPushButton::clicked, this, &vk7248fp_grpCtrl::pbClicked);
 }
 

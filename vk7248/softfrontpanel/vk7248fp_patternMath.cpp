@@ -39,20 +39,13 @@ uint16_t patternValue(int code, int scan)
     // Unsigned so that no scan number can make the shift undefined.
     const unsigned i = unsigned(scan);
     switch (code) {
-    case Random:
-        return uint16_t(std::rand() & 0xFF);
-    case FlyingOne:
-        return uint16_t(1u << (i % 8));
-    case FlyingZero:
-        return uint16_t(0xFFu & ~(1u << (i % 8)));
-    case ZeroFF:
-        return i % 2 ? 0xFF : 0x00;
-    case AA55:
-        return i % 2 ? 0xAA : 0x55;
-    case Incremental:
-        return uint16_t(i % 256);
-    default:
-        return 0;
+    case Random: return uint16_t(std::rand() & 0xFF);
+    case FlyingOne: return uint16_t(1u << (i % 8));
+    case FlyingZero: return uint16_t(0xFFu & ~(1u << (i % 8)));
+    case ZeroFF: return i % 2 ? 0xFF : 0x00;
+    case AA55: return i % 2 ? 0xAA : 0x55;
+    case Incremental: return uint16_t(i % 256);
+    default: return 0;
     }
 }
 
@@ -95,8 +88,7 @@ std::optional<int> acquisitionMaxScans(int fifoSize, int groupMask)
     if (pairs == 0)
         return std::nullopt;
     const int groups = bitCount(groupMask);
-    return std::clamp(std::min(fifoSize / pairs, sampleBufferWords / groups), 1,
-                      sampleBufferWords);
+    return std::clamp(std::min(fifoSize / pairs, sampleBufferWords / groups), 1, sampleBufferWords);
 }
 
 std::optional<int> generationMaxLength(int fifoSize, int usedMask)

@@ -22,9 +22,8 @@
 
 namespace pm = vk7248fp_plotMath;
 
-vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout,
-                                           const char *plotHelp, HelpTexts helpTexts,
-                                           ScanPitchRole scanPitchRole)
+vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, const char *plotHelp,
+                                           HelpTexts helpTexts, ScanPitchRole scanPitchRole)
     : QObject(tab)
 {
     const bool translate = helpTexts == HelpTranslated;
@@ -168,9 +167,9 @@ void vk7248fp_patternPlot::selGrpToPlot()
             marker->attach(m_plot);
             m_markers[c] = marker;
 
-            const int points = pm::channelPoints(m_buffer, m_bufferWords, m_stride, k, c,
-                                                 span.start, span.count, pm::laneLow(c),
-                                                 m_x.data(), m_y.data(), int(m_x.size()));
+            const int points =
+                pm::channelPoints(m_buffer, m_bufferWords, m_stride, k, c, span.start, span.count,
+                                  pm::laneLow(c), m_x.data(), m_y.data(), int(m_x.size()));
             auto *curve = new QwtPlotCurve(QStringLiteral("c1"));
             curve->setData(new vk7248fp_curveData(m_x.data(), m_y.data(), points));
             curve->setPen(curvePen);

@@ -68,8 +68,8 @@ double laneLine(int channel)
 int channelPoints(const uint16_t *buffer, int bufferWords, int stride, int place, int bit,
                   int start, int scans, double y0, double *x, double *y, int capacity)
 {
-    if (!buffer || stride < 1 || place < 0 || place >= stride || bit < 0 || bit > 7
-        || start < 0 || scans < 1 || capacity < 2)
+    if (!buffer || stride < 1 || place < 0 || place >= stride || bit < 0 || bit > 7 || start < 0 ||
+        scans < 1 || capacity < 2)
         return 0;
     // Scans whose word lies inside the buffer, and no more than the arrays take.
     const int64_t readable = (int64_t(bufferWords) - place + stride - 1) / stride - start;

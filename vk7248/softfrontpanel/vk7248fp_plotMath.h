@@ -10,8 +10,8 @@
 namespace vk7248fp_plotMath {
 
 constexpr int sampleBufferWords = 32768;
-constexpr int pointCapacity = 16384;                   // x and y arrays of a curve
-constexpr int maxScansPerPage = pointCapacity / 2;     // a scan takes two points
+constexpr int pointCapacity = 16384;               // x and y arrays of a curve
+constexpr int maxScansPerPage = pointCapacity / 2; // a scan takes two points
 
 struct PageSpan {
     int start; // first scan shown
