@@ -1,6 +1,8 @@
 #ifndef VK7248FP_ACQSETUP_H
 #define VK7248FP_ACQSETUP_H
 
+#include "vk7248fp_clockSetting.h"
+
 #include <QDialog>
 
 #include <array>
@@ -28,8 +30,8 @@ public:
     QCheckBox *groupCheckBox(int group) const;
     QSpinBox *numOfScansBox() const { return numOfScans; }
     QGroupBox *clockSettingBox() const { return clockBox; }
-    QDoubleSpinBox *scanRateBox() const { return scanRate; }
-    QComboBox *clockSourceBox() const { return clockSource; }
+    QDoubleSpinBox *scanRateBox() const;
+    QComboBox *clockSourceBox() const;
     // The FIFO size in words that the limits come from (see
     // vk7248fp_patternMath::workingFifoSize).
     int fifoWords() const { return fifoSize; }
@@ -48,9 +50,7 @@ public slots:
 private:
     std::array<QCheckBox *, groupCount> groupBoxes{};
     QSpinBox *numOfScans = nullptr;
-    QGroupBox *clockBox = nullptr;
-    QDoubleSpinBox *scanRate = nullptr;
-    QComboBox *clockSource = nullptr;
+    vk7248fp_clockSetting *clockBox = nullptr;
     int fifoSize = 0;
     uint32_t d_vi = 0;
 };

@@ -3,6 +3,7 @@
 #include "reportDriverStatus.h"
 #include "vk5927fp_icons.h"
 #include "vk7248.h"
+#include "vk7248fp_clockSetting.h"
 #include "vk7248fp_patternMath.h"
 
 #include <QCheckBox>
@@ -33,7 +34,11 @@ vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, uint32_t vi) : QDialog(par
     topRow->addLayout(rightColumn);
     auto *lengthGroup = new QGroupBox(QStringLiteral("Pattern Length"), this);
     rightColumn->addWidget(lengthGroup);
-    clockBox = new QGroupBox(QStringLiteral("Clock Setting"), this);
+    clockBox = new vk7248fp_clockSetting(
+        QStringLiteral("Selects the Clock source for the Pattern Generation"),
+        tr("Selects the Scan rate for the Pattern Generation.\nThis value is "
+           "valid only if Internal Clock is selected."),
+        this);
     rightColumn->addWidget(clockBox);
 
     auto *groupLayout = new QGridLayout(groupSelection);
@@ -88,30 +93,8 @@ vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, uint32_t vi) : QDialog(par
         QStringLiteral("Specifies whether the pattern will be generated once or repeatedly"));
     lengthLayout->addWidget(infinite);
 
-    auto *clockLayout = new QGridLayout(clockBox);
-    clockLayout->addWidget(new QLabel(QStringLiteral("Source:"), clockBox), 0, 0);
-    clockSource = new QComboBox(clockBox);
-    clockSource->addItem(QStringLiteral("Internal"));
-    clockSource->addItem(QStringLiteral("Motherboard"));
-    for (int c = 1; c <= 8; ++c)
-        clockSource->addItem(QStringLiteral("Channel %1").arg(c));
-    clockSource->setToolTip(QStringLiteral("Selects the Clock source for the Pattern Generation"));
-    connect(clockSource, qOverload<int>(&QComboBox::activated), this,
+    connect(clockBox->sourceBox(), qOverload<int>(&QComboBox::activated), this,
             &vk7248fp_genSetup::clkSrcSelected);
-    clockLayout->addWidget(clockSource, 0, 1);
-
-    clockLayout->addWidget(new QLabel(QStringLiteral("Scan Rate:"), clockBox), 1, 0);
-    auto *rateLayout = new QHBoxLayout;
-    scanRate = new QDoubleSpinBox(clockBox);
-    scanRate->setRange(10.0, 833.333333);
-    scanRate->setValue(10.0);
-    scanRate->setSingleStep(1.0);
-    scanRate->setDecimals(0);
-    scanRate->setSuffix(QStringLiteral(" kHz"));
-    scanRate->setToolTip(tr("Selects the Scan rate for the Pattern Generation.\nThis value is "
-                            "valid only if Internal Clock is selected."));
-    rateLayout->addWidget(scanRate);
-    clockLayout->addLayout(rateLayout, 1, 1);
 
     auto *buttonRow = new QHBoxLayout;
     mainLayout->addLayout(buttonRow);
@@ -134,14 +117,24 @@ const int *vk7248fp_genSetup::readPattern()
     return patternCodes.data();
 }
 
+QDoubleSpinBox *vk7248fp_genSetup::scanRateBox() const
+{
+    return clockBox->rateBox();
+}
+
+QComboBox *vk7248fp_genSetup::clockSourceBox() const
+{
+    return clockBox->sourceBox();
+}
+
 int vk7248fp_genSetup::clockSourceCode() const
 {
-    return clockSource->currentIndex() + 1;
+    return clockBox->clockSourceCode();
 }
 
 double vk7248fp_genSetup::scanRateHz() const
 {
-    return scanRate->value() * 1000.0;
+    return clockBox->scanRateHz();
 }
 
 void vk7248fp_genSetup::setNumOfScansMax()
@@ -163,5 +156,5 @@ void vk7248fp_genSetup::setNumOfScansMax(int)
 
 void vk7248fp_genSetup::clkSrcSelected(int index)
 {
-    scanRate->setEnabled(index == 0);
+    clockBox->rateBox()->setEnabled(index == 0);
 }

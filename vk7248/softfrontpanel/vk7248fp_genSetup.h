@@ -1,6 +1,8 @@
 #ifndef VK7248FP_GENSETUP_H
 #define VK7248FP_GENSETUP_H
 
+#include "vk7248fp_clockSetting.h"
+
 #include <QDialog>
 
 #include <array>
@@ -30,8 +32,8 @@ public:
     QSpinBox *lengthBox() const { return length; }
     QCheckBox *infiniteBox() const { return infinite; }
     QGroupBox *clockSettingBox() const { return clockBox; }
-    QDoubleSpinBox *scanRateBox() const { return scanRate; }
-    QComboBox *clockSourceBox() const { return clockSource; }
+    QDoubleSpinBox *scanRateBox() const;
+    QComboBox *clockSourceBox() const;
     // The FIFO size in words that the limits come from (see
     // vk7248fp_patternMath::workingFifoSize).
     int fifoWords() const { return fifoSize; }
@@ -56,9 +58,7 @@ private:
     std::array<QComboBox *, groupCount> patternBoxes{};
     QSpinBox *length = nullptr;
     QCheckBox *infinite = nullptr;
-    QGroupBox *clockBox = nullptr;
-    QDoubleSpinBox *scanRate = nullptr;
-    QComboBox *clockSource = nullptr;
+    vk7248fp_clockSetting *clockBox = nullptr;
     int fifoSize = 0;
     uint32_t d_vi = 0;
     std::array<int, groupCount> patternCodes{};
