@@ -5,6 +5,7 @@
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_runControls.h"
 #include "vk7248fp_runDirections.h"
 
 #include <QCoreApplication>
@@ -35,40 +36,20 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     plot->setBuffer(daqBuffer.data(), bufferWords);
     plot->setContent(numOfGroups, numOfScans, groups);
 
-    auto *controls = new QGroupBox(this);
+    auto *controls = new vk7248fp_runControls(
+        {QStringLiteral("Displays the Data Acquisition Setup window"), QStringLiteral("Acquire"),
+         QStringLiteral("Starts/Stops the Data Acquisition process"),
+         QStringLiteral("Scans acquired:"),
+         QStringLiteral("Shows the number of scans aquired since the Data Acquisition started"),
+         QStringLiteral("Acquisition State:"),
+         QStringLiteral("Shows the current state of the Data Acquisition process")},
+        this);
     layout->addWidget(controls);
-    auto *row = new QHBoxLayout(controls);
-
-    setupPb = new QPushButton(QStringLiteral("&Setup..."), controls);
-    setupPb->setWhatsThis(QStringLiteral("Displays the Data Acquisition Setup window"));
-    setupPb->setToolTip(setupPb->whatsThis());
-    row->addWidget(setupPb);
-
-    acquirePb = new QPushButton(QStringLiteral("Acquire"), controls);
-    acquirePb->setWhatsThis(QStringLiteral("Starts/Stops the Data Acquisition process"));
-    acquirePb->setToolTip(acquirePb->whatsThis());
+    setupPb = controls->setupButton();
+    acquirePb = controls->runButton();
+    scansLabel = controls->countLabel();
+    daqStateLabel = controls->stateLabel();
     connect(acquirePb, &QPushButton::clicked, this, &vk7248fp_acqPatTab::startAcq);
-    row->addWidget(acquirePb);
-
-    row->addStretch();
-    row->addWidget(new QLabel(QStringLiteral("Scans acquired:"), controls));
-    scansLabel = new QLabel(QStringLiteral("0"), controls);
-    scansLabel->setWhatsThis(
-        QStringLiteral("Shows the number of scans aquired since the Data Acquisition started"));
-    scansLabel->setToolTip(scansLabel->whatsThis());
-    row->addWidget(scansLabel);
-    row->addSpacing(20);
-    row->addWidget(new QLabel(QStringLiteral("Acquisition State:"), controls));
-    daqStateLabel = new QLabel(QStringLiteral("Idle"), controls);
-    daqStateLabel->setWhatsThis(
-        QStringLiteral("Shows the current state of the Data Acquisition process"));
-    daqStateLabel->setToolTip(daqStateLabel->whatsThis());
-    row->addWidget(daqStateLabel);
-
-    QFont bold = scansLabel->font();
-    bold.setWeight(75);
-    scansLabel->setFont(bold);
-    daqStateLabel->setFont(bold);
 
     layout->addStretch();
 

@@ -7,6 +7,7 @@
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_runControls.h"
 #include "vk7248fp_runDirections.h"
 
 #include <QCheckBox>
@@ -41,41 +42,21 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     if (!setupParent)
         ownedSetup.reset(setup);
 
-    auto *controls = new QGroupBox(this);
+    auto *controls = new vk7248fp_runControls(
+        {QStringLiteral("Displays the Pattern Generation Setup window"), QStringLiteral("Generate"),
+         QStringLiteral("Starts/Stops the Pattern Generation process"),
+         QStringLiteral("Scans generated:"),
+         QStringLiteral("Shows the number of scans generated since the Pattern Generation started"),
+         QStringLiteral("Generation State:"),
+         QStringLiteral("Shows the current state of the Pattern Generation process")},
+        this);
     layout->addWidget(controls);
-    auto *row = new QHBoxLayout(controls);
-
-    setupPb = new QPushButton(QStringLiteral("&Setup..."), controls);
-    setupPb->setWhatsThis(QStringLiteral("Displays the Pattern Generation Setup window"));
-    setupPb->setToolTip(setupPb->whatsThis());
+    setupPb = controls->setupButton();
+    generatePb = controls->runButton();
+    scansLabel = controls->countLabel();
+    genStateLabel = controls->stateLabel();
     connect(setupPb, &QPushButton::clicked, this, &vk7248fp_genPatTab::setupGen);
-    row->addWidget(setupPb);
-
-    generatePb = new QPushButton(QStringLiteral("Generate"), controls);
-    generatePb->setWhatsThis(QStringLiteral("Starts/Stops the Pattern Generation process"));
-    generatePb->setToolTip(generatePb->whatsThis());
     connect(generatePb, &QPushButton::clicked, this, &vk7248fp_genPatTab::startGen);
-    row->addWidget(generatePb);
-
-    row->addStretch();
-    row->addWidget(new QLabel(QStringLiteral("Scans generated:"), controls));
-    scansLabel = new QLabel(QStringLiteral("0"), controls);
-    scansLabel->setWhatsThis(
-        QStringLiteral("Shows the number of scans generated since the Pattern Generation started"));
-    scansLabel->setToolTip(scansLabel->whatsThis());
-    row->addWidget(scansLabel);
-    row->addSpacing(20);
-    row->addWidget(new QLabel(QStringLiteral("Generation State:"), controls));
-    genStateLabel = new QLabel(QStringLiteral("Idle"), controls);
-    genStateLabel->setWhatsThis(
-        QStringLiteral("Shows the current state of the Pattern Generation process"));
-    genStateLabel->setToolTip(genStateLabel->whatsThis());
-    row->addWidget(genStateLabel);
-
-    QFont bold = scansLabel->font();
-    bold.setWeight(75);
-    scansLabel->setFont(bold);
-    genStateLabel->setFont(bold);
 
     layout->addStretch();
 
