@@ -7,6 +7,7 @@
 #include "vk5927fp_splashLabel.h"
 #include "vk7248_fc.h"
 #include "vk7248fp_App.h"
+#include "vk7248fp_splashDescription.h"
 
 #include <QApplication>
 #include <QFile>
@@ -57,10 +58,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vk7248_fc fc(0x7248);
-    QString description = fc.description();
-    description.replace(QStringLiteral(" FC"), QStringLiteral(" Function Card"));
     const vk5927fp_splashLabel splashImage(1.0f, 20, fc.modelCode, true, fc.copyright(),
-                                           description);
+                                           vk7248fp_splashDescription(fc.description()));
     QSplashScreen splash(splashImage);
     splash.show();
     app.processEvents();

@@ -1,3 +1,4 @@
+#include "../platform/BenchTestSupport.h"
 #include "vk7248.h"
 #include "vk7248_fc.h"
 
@@ -12,6 +13,8 @@ private slots:
     void isSupported_data();
     void isSupported();
     void errorMessageOfUnknownStatus();
+    void errorMessageEmptyWhenDriverCannotTell();
+    void initOpensFirstNumberOnly();
     void initSaveRemembersDescriptor_data();
     void initSaveRemembersDescriptor();
     void initSaveCountLimits_data();
@@ -60,6 +63,34 @@ void tst_vk7248_fc::errorMessageOfUnknownStatus()
     char direct[vk7248_ERROR_MESSAGE_BUFLEN] = {};
     vk7248_error_message(0, -123456, direct);
     QCOMPARE(text, QString::fromLatin1(direct));
+}
+
+void tst_vk7248_fc::errorMessageEmptyWhenDriverCannotTell()
+{
+    benchtest::bench().failCall("vk7248_error_message", VI_ERROR_INV_PARAMETER);
+    vk7248_fc fc;
+    QCOMPARE(fc.errorMessage(VI_ERROR_TMO), QString());
+    benchtest::bench().clearFaults();
+    QVERIFY(!fc.errorMessage(VI_ERROR_TMO).isEmpty());
+}
+
+// One card per session: of the numbers 3 and 5 only 3 reaches the driver.
+void tst_vk7248_fc::initOpensFirstNumberOnly()
+{
+    QVERIFY(benchtest::useBench(R"({"resources": [{"descriptor": "VXI0::2::INSTR", "slot": 2,
+        "carrierModel": 4862, "positions": 5, "cards": [{"position": 3}, {"position": 5}]}]})"));
+    vk7248_fc fc;
+    const int16_t numbers[] = {3, 5};
+    uint32_t first = 0;
+    QCOMPARE(fc.init("VXI0::2::INSTR", numbers, 1, 1, &first), VI_SUCCESS);
+    // Card 5 is still free; card 3 is not.
+    const int16_t five[] = {5};
+    uint32_t second = 0;
+    QCOMPARE(fc.init("VXI0::2::INSTR", five, 1, 1, &second), VI_SUCCESS);
+    uint32_t third = 0;
+    QCOMPARE(fc.init("VXI0::2::INSTR", numbers, 1, 1, &third), vk7248_ERROR_CARD_IN_USE);
+    QCOMPARE(fc.close(first), VI_SUCCESS);
+    QCOMPARE(fc.close(second), VI_SUCCESS);
 }
 
 void tst_vk7248_fc::initSaveRemembersDescriptor_data()

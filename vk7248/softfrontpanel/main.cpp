@@ -1,6 +1,7 @@
 #include "vk5927fp_splashLabel.h"
 #include "vk7248_fc.h"
 #include "vk7248fp_App.h"
+#include "vk7248fp_splashDescription.h"
 
 #include <QApplication>
 #include <QSplashScreen>
@@ -10,10 +11,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     vk7248_fc fc(0x7248);
 
-    QString description = fc.description();
-    description.replace(QStringLiteral(" FC"), QStringLiteral(" Function Card"));
     const vk5927fp_splashLabel splashImage(1.0f, 20, fc.modelCode, true, fc.copyright(),
-                                           description);
+                                           vk7248fp_splashDescription(fc.description()));
     QSplashScreen splash(splashImage);
     splash.show();
     app.processEvents(); // paint the splash before the window is built
