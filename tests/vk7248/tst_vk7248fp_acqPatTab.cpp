@@ -2,6 +2,7 @@
 // bench with the bench clock stepped in step with the run's looks at the card.
 #include "ModalAnswerer.h"
 #include "TabTestSupport.h"
+#include "vk5927fp_messages.h"
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_globals.h"
@@ -75,6 +76,8 @@ private slots:
     void largeFifoStaysInsideBuffer_data();
     void largeFifoStaysInsideBuffer();
     void destroyedDuringRun();
+    void runEndsUnderModalBox();
+    void stopReleasedAfterTheEndStartsNothing();
 
 private:
     // A tab on the bench's card; the session stays open until cleanup.
@@ -587,6 +590,60 @@ void tst_vk7248fp_acqPatTab::destroyedDuringRun()
     ViInt16 state = 0;
     QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
     QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+// A modal box opened early in a run stays open: the run goes on under it,
+// ends, and its data reach the plot while the box is still up.
+void tst_vk7248fp_acqPatTab::runEndsUnderModalBox()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->numOfScansBox()->setValue(1000);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    ModalAnswerer answerer;
+    QPointer<QDialog> box;
+    answerer.act([&](QDialog *d) { box = d; });
+    bool endedUnderBox = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (box && box->isVisible() && !t->isRunning()) {
+            endedUnderBox = true;
+            box->accept();
+        }
+    });
+    watch.start();
+    RunStepper stepper(t->patternRun(), 100 * kUs, [&](int pass) {
+        if (pass == 2)
+            QTimer::singleShot(0, [] { showInfoMessage(QStringLiteral("A box")); });
+    });
+    t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QTRY_VERIFY(endedUnderBox);
+    QCOMPARE(t->scanCount(), 1000);
+    QCOMPARE(t->countLabel()->text(), QString("1000"));
+}
+
+// The button went down as "Stop" and came up after the run had reached its
+// count: the click starts no new run.
+void tst_vk7248fp_acqPatTab::stopReleasedAfterTheEndStartsNothing()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    RunStepper stepper(t->patternRun(), 10 * kUs, [&](int pass) {
+        if (pass == 1)
+            QTest::mousePress(t->acquireButton(), Qt::LeftButton);
+    });
+    t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QTest::mouseRelease(t->acquireButton(), Qt::LeftButton);
+    stepper.stop();
+    QCoreApplication::processEvents();
+    QVERIFY(!t->isRunning());
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
 }
 
 QTEST_MAIN(tst_vk7248fp_acqPatTab)

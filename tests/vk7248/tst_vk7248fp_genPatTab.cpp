@@ -3,6 +3,7 @@
 // the pattern scan by scan.
 #include "ModalAnswerer.h"
 #include "TabTestSupport.h"
+#include "vk5927fp_messages.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_globals.h"
@@ -109,6 +110,8 @@ private slots:
     void failedDirectionReadWritesNothing();
     void clockChoicesReachTheCard();
     void destroyedDuringRun();
+    void runGoesOnUnderModalBox();
+    void stopReleasedAfterTheEndStartsNothing();
 
 private:
     vk7248fp_genPatTab *benchTab();
@@ -594,6 +597,75 @@ void tst_vk7248fp_genPatTab::destroyedDuringRun()
     const size_t played = recorded(1).size();
     benchtest::bench().advanceClock(100 * kMs);
     QCOMPARE(recorded(1).size(), played);
+}
+
+// A modal box (here an info box; the About box, the exit question or a
+// report alike) stays open for hundreds of looks at the top rate: the run
+// goes on meanwhile, refills included, and the card plays the pattern with
+// no gap and no underrun.
+void tst_vk7248fp_genPatTab::runGoesOnUnderModalBox()
+{
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{6, 0, 2, 0, 4, 0}, 20, true, 833.0});
+    ModalAnswerer answerer;
+    QPointer<QDialog> box;
+    answerer.act([&](QDialog *d) { box = d; });
+    int looksUnderBox = 0;
+    RunStepper stepper(t->patternRun(), 0, [&](int pass) {
+        if (pass == 5)
+            QTimer::singleShot(0, [] { showInfoMessage(QStringLiteral("A box")); });
+        if (box && box->isVisible())
+            ++looksUnderBox;
+        if (pass == 400 && box)
+            box->accept();
+        if (pass == 420)
+            t->generateButton()->click();
+    });
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    stepper.stop();
+
+    QVERIFY(looksUnderBox > 350);
+    QCOMPARE(answerer.seen.size(), 1); // the info box; no underrun
+    for (int g : {1, 3, 5}) {
+        const int slot = g / 2;
+        const std::vector<uint8_t> played = recorded(g);
+        QVERIFY(played.size() > 20000);
+        const std::vector<uint8_t> p = groupPattern(t->patternBuffer(), 20, 3, slot);
+        for (size_t i = 0; i < played.size(); ++i)
+            QCOMPARE(played[i], p[i % 20]);
+    }
+}
+
+// The button went down as "Stop" and came up after the run had ended by
+// itself: the click starts no new run.
+void tst_vk7248fp_genPatTab::stopReleasedAfterTheEndStartsNothing()
+{
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{6, 0, 0, 0, 0, 0}, 20, false, 10.0});
+    QSignalSpy signal(t, &vk7248fp_genPatTab::startStopSignal);
+    RunStepper stepper(t->patternRun(), 100 * kUs, [&](int pass) {
+        if (pass == 3)
+            QTest::mousePress(t->generateButton(), Qt::LeftButton);
+    });
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QCOMPARE(signal.count(), 2);
+    QTest::mouseRelease(t->generateButton(), Qt::LeftButton);
+    stepper.stop();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!t->isRunning());
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(t->generateButton()->text(), QString("Generate"));
+    QCOMPARE(recorded(1).size(), size_t(20));
+    // The next click is a start again.
+    RunStepper again(t->patternRun(), 100 * kUs);
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QCOMPARE(signal.count(), 4);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

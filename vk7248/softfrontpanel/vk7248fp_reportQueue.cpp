@@ -14,7 +14,7 @@ vk7248fp_reportQueue::vk7248fp_reportQueue(QObject *parent) : QObject(parent) {}
 
 void vk7248fp_reportQueue::postDriverStatus(int status, const QString &callText)
 {
-    if (status == 0)
+    if (status == 0 || m_closed)
         return;
     m_queue.enqueue(Report{status, callText});
     showWaiting();
@@ -22,6 +22,8 @@ void vk7248fp_reportQueue::postDriverStatus(int status, const QString &callText)
 
 void vk7248fp_reportQueue::postError(const QString &text)
 {
+    if (m_closed)
+        return;
     m_queue.enqueue(Report{plainError, text});
     showWaiting();
 }
