@@ -495,7 +495,8 @@ void tst_vk7248fp_genPatTab::faultsAreReported()
     answerer.answer("No");
     answerer.answer("No");
     QSignalSpy signal(t, &vk7248fp_genPatTab::startStopSignal);
-    RunStepper stepper(t->patternRun(), 100 * kUs, [&](int pass) {
+    // 100 scans a look: an infinite run needs its first refill within 100 looks.
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
         if (infinite && pass == 100)
             t->generateButton()->click();
     });

@@ -61,6 +61,7 @@ private slots:
     void refusedStopKeepsRunGoing();
     void refillsKeepThePatternExact_data();
     void refillsKeepThePatternExact();
+    void startFillsTheFifo();
     void underrunEndsRun();
     void startRefusedStartsNothing();
     void abandonStopsCardInSilence_data();
@@ -328,6 +329,26 @@ void tst_vk7248fp_patternRun::refillsKeepThePatternExact()
         }
         ++slot;
     }
+}
+
+// An infinite generation of a short pattern starts with the FIFO full of
+// whole repetitions: at the top rate 20 scans alone last 24 us, the full
+// FIFO almost 20 ms, so a first look 19 ms after the start finds no underrun.
+void tst_vk7248fp_patternRun::startFillsTheFifo()
+{
+    vk7248fp_patternRun::Settings s = endless(false);
+    s.scanRate = 833333.333333;
+    QVERIFY(runToEnd(s, 19 * kMs, [&](int pass) {
+        if (pass == 2)
+            run->stop();
+    }));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
+    QVERIFY(played.size() > 16380); // the start's 819 repetitions, then the refill
+    const std::vector<uint16_t> pattern = testPattern(20, 1);
+    for (size_t i = 0; i < played.size(); ++i)
+        QCOMPARE(int(played[i]), int(pattern[i % 20]));
 }
 
 // Refills that come too late: the underrun is announced once, the run ends

@@ -88,6 +88,8 @@ void tst_vk7248fp_runPacing::refillRepetitions_data()
     QTest::newRow("three pairs, 100 scans") << 16384 << 3 << 100 << 1 << 40;
     QTest::newRow("longer than the room: still one") << 16384 << 1 << 9000 << 2 << 1;
     QTest::newRow("no length") << 16384 << 1 << 0 << 2 << 1;
+    QTest::newRow("start: fills the FIFO") << 16384 << 1 << 20 << 0 << 819;
+    QTest::newRow("start, three pairs") << 16384 << 3 << 2730 << 0 << 2;
 }
 
 void tst_vk7248fp_runPacing::refillRepetitions()

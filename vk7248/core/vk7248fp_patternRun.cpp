@@ -170,13 +170,26 @@ bool vk7248fp_patternRun::start(const Settings &settings)
             m_pattern.assign(words, 0);
     }
 
+    // An infinite generation starts with the FIFO filled with whole
+    // repetitions, as each refill tops it up: a short pattern alone would
+    // drain at the top rate before the first look could refill it.
+    int32_t startScans = settings.scans;
+    if (generation && settings.infinite && !m_pattern.empty()) {
+        const int length = std::max(settings.scans, 1);
+        const int most = pace::refillRepetitions(settings.fifoSize, m_pairs, length, 0) * length;
+        m_refill.resize(size_t(most) * size_t(m_usedGroups));
+        for (size_t i = 0; i < m_refill.size(); ++i)
+            m_refill[i] = m_pattern[i % m_pattern.size()];
+        startScans = most;
+    }
+
     setDirections();
 
     ViStatus status;
     if (generation)
-        status =
-            vk7248_startPatternGen(d_vi, ViUInt16(settings.groupMask), ViUInt16(settings.clkSrc),
-                                   settings.scanRate, settings.scans, m_pattern.data());
+        status = vk7248_startPatternGen(
+            d_vi, ViUInt16(settings.groupMask), ViUInt16(settings.clkSrc), settings.scanRate,
+            startScans, startScans == settings.scans ? m_pattern.data() : m_refill.data());
     else
         status = vk7248_startPatternAcq(d_vi, ViInt16(settings.groupMask),
                                         ViUInt16(settings.clkSrc), settings.scanRate);
@@ -184,14 +197,6 @@ bool vk7248fp_patternRun::start(const Settings &settings)
     // No run was started: watching would only show one that is not there.
     if (status < 0)
         return false;
-
-    if (generation && settings.infinite) {
-        const int length = std::max(settings.scans, 1);
-        const int most = pace::refillRepetitions(settings.fifoSize, m_pairs, length, 1) * length;
-        m_refill.resize(size_t(most) * size_t(m_usedGroups));
-        for (size_t i = 0; i < m_refill.size(); ++i)
-            m_refill[i] = m_pattern.empty() ? 0 : m_pattern[i % m_pattern.size()];
-    }
 
     m_active = true;
     const int generationOfRun = ++m_runCount;

@@ -30,7 +30,8 @@ int freeScans(int fifoSize, int pairs, int fifoLevel);
 
 // Whole repetitions of a `length`-scan pattern a refill writes: as many as
 // surely fit, and always at least one (at level 1 or 2 a pattern of at most
-// half the FIFO always fits).
+// half the FIFO always fits). Level 0, an empty FIFO, gives what fills it:
+// the start of an infinite generation.
 int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel);
 
 // Wait between looks at an infinite generation: a quarter of the time half
