@@ -64,16 +64,21 @@ bool vk7248cli_runCommands::clockOptions(const QCommandLineParser &parser, int &
     return true;
 }
 
+void vk7248cli_runCommands::listen(vk7248fp_patternRun &run)
+{
+    // Before the start: the run reports from its first call on.
+    QObject::connect(&run, &vk7248fp_patternRun::driverReport, &run,
+                     [this](int status, const QString &callText) { check(status, callText); });
+    QObject::connect(&run, &vk7248fp_patternRun::underrun, &run, [this] {
+        message(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
+        setFailure(Underrun);
+    });
+}
+
 void vk7248cli_runCommands::watch(vk7248fp_patternRun &run, double seconds)
 {
     QEventLoop loop;
     QObject::connect(&run, &vk7248fp_patternRun::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&run, &vk7248fp_patternRun::driverReport, &loop,
-                     [this](int status, const QString &callText) { check(status, callText); });
-    QObject::connect(&run, &vk7248fp_patternRun::underrun, &loop, [this] {
-        message(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
-        setFailure(Underrun);
-    });
     QObject::connect(m_signals, &vk7248cli_signals::interrupted, &run, &vk7248fp_patternRun::stop);
     QTimer timeLimit;
     timeLimit.setSingleShot(true);
@@ -171,11 +176,8 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     settings.scanRate = rate;
     settings.scans = *scans;
     settings.fifoSize = cardFifoSize(session.vi());
-    QObject::connect(&run, &vk7248fp_patternRun::driverReport, &run,
-                     [this](int s, const QString &callText) { check(s, callText); });
-    const bool started = run.start(settings);
-    QObject::disconnect(&run, &vk7248fp_patternRun::driverReport, &run, nullptr);
-    if (!started)
+    listen(run);
+    if (!run.start(settings))
         return failure();
     watch(run, 0.0);
     // TODO(formats): write run.data() / run.dataScans() to `output`.
@@ -290,11 +292,8 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     settings.infinite = infinite;
     settings.pattern = buffer.data();
     settings.fifoSize = fifo;
-    QObject::connect(&run, &vk7248fp_patternRun::driverReport, &run,
-                     [this](int s, const QString &callText) { check(s, callText); });
-    const bool started = run.start(settings);
-    QObject::disconnect(&run, &vk7248fp_patternRun::driverReport, &run, nullptr);
-    if (!started)
+    listen(run);
+    if (!run.start(settings))
         return failure();
     watch(run, seconds);
     session.close();

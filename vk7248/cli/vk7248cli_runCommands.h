@@ -23,6 +23,9 @@ public:
     int generate(const QStringList &arguments);
 
 private:
+    // Reports and the underrun to standard error, with the exit status
+    // they call for.
+    void listen(vk7248fp_patternRun &run);
     // Runs until the run is over, stopping it after `seconds` (0: never) or
     // on a signal; reports reach standard error as they come.
     void watch(vk7248fp_patternRun &run, double seconds);
