@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace vk7248fp_captureFile {
 
 namespace {
@@ -58,8 +60,15 @@ bool save(const QString &path, const QByteArray &bytes, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    // commit() would keep a file cut short by a full disk: the write and the
+    // flush are checked here, and the system's own words taken when Qt has none.
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int code = errno;
+        QString reason = file.errorString();
+        if (file.error() == QFileDevice::NoError || reason == QLatin1String("Unknown error"))
+            reason = code ? qt_error_string(code)
+                          : QStringLiteral("the file could not be written whole");
         file.cancelWriting();
         return fail(error, path, reason);
     }

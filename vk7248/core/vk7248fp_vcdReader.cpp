@@ -211,6 +211,10 @@ bool Reader::var(int line)
             return fail(line, QStringLiteral("$var has no $end."));
         if (token == "$end")
             break;
+        // An identifier may start with "$"; a declaration may not stand inside.
+        if (token == "$var" || token == "$scope" || token == "$upscope" ||
+            token == "$enddefinitions")
+            return fail(line, QStringLiteral("$var has no $end."));
         if (!tick())
             return false;
         if (count < parts.size())
@@ -337,9 +341,10 @@ bool Reader::time(std::string_view token)
             timed_ = true;
             t0_ = *t;
         } else if (*t < tLast_) {
-            return fail(
-                tokenLine_,
-                QStringLiteral("The time %1 comes after the later time %2.").arg(*t).arg(tLast_));
+            return fail(tokenLine_,
+                        QStringLiteral("The time %1 is earlier than the time %2 before it.")
+                            .arg(*t)
+                            .arg(tLast_));
         }
         tLast_ = *t;
         gcd_ = std::gcd(gcd_, *t - t0_);
@@ -391,7 +396,7 @@ bool Reader::body(bool apply)
         case 'r':
         case 'R': {
             std::string_view id;
-            if (!next(&id) || id[0] == '$' || id[0] == '#')
+            if (!next(&id))
                 return fail(
                     line, QStringLiteral("\"%1\" names no signal.").arg(text(token.substr(0, 40))));
             if (token[0] == 'r' || token[0] == 'R') {
@@ -476,23 +481,21 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
 
     // The time stamps' span in scans; a last stamp with changes is a scan itself.
     const uint64_t span = tLast_ - t0_;
-    int64_t total = 0;
+    uint64_t total = span / step_;
     if (byRate_) {
         const double q = double(span) / period_;
-        total = q >= 9e18 ? INT64_MAX - 1 : std::llround(q);
-    } else {
-        total = int64_t(std::min<uint64_t>(span / step_, INT64_MAX - 1));
+        total = q >= 1.8e19 ? UINT64_MAX : uint64_t(q + 0.5);
     }
-    if (lastHasChanges_ || !timed_)
+    if ((lastHasChanges_ || !timed_) && total < UINT64_MAX)
         total += 1;
     if (!anyChange_)
         return done(fail(0, QStringLiteral("The file holds no scans.")));
 
-    result_.fileScans = total;
-    result_.scans = int(std::min<int64_t>(total, vk7248fp_loadedPattern::maxScans));
-    if (total > result_.scans)
+    result_.fileScans = int64_t(std::min<uint64_t>(total, INT64_MAX));
+    result_.scans = int(std::min<uint64_t>(total, vk7248fp_loadedPattern::maxScans));
+    if (total > uint64_t(result_.scans))
         result_.notes << QStringLiteral("The file holds %1 scans; only the first %2 were read.")
-                             .arg(total)
+                             .arg(qulonglong(total))
                              .arg(result_.scans);
     if (unknownValues_)
         result_.notes << QStringLiteral("Values x and z were read as 0.");
