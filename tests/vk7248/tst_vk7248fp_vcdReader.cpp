@@ -230,6 +230,9 @@ void tst_vk7248fp_vcdReader::roundTrip_data()
     QTest::newRow("group 6, 12.5 kHz, one scan") << 0x20 << 12.5e3 << 1 << 1 << 0;
     QTest::newRow("groups 3 4 5, 1 Hz, a later page") << 0x1C << 1.0 << 2 << 500 << 120;
     QTest::newRow("group 2, too slow to time") << 0x02 << 3e-6 << 1 << 40 << 0;
+    // Nothing changes: only the period the file states tells how many scans.
+    QTest::newRow("groups 1 2, standing still") << 0x03 << 10e3 << 1 << 64 << -1;
+    QTest::newRow("group 4, standing still, external clock") << 0x08 << 0.0 << 3 << 64 << -1;
 }
 
 // What the writer writes, the reader reads back: every value of every group,
@@ -242,6 +245,10 @@ void tst_vk7248fp_vcdReader::roundTrip()
     QFETCH(int, scans);
     QFETCH(int, first);
     auto t = capturetest::make(mask, scans, rate, 5, clock);
+    if (first < 0) {
+        std::fill(t->words.begin(), t->words.end(), 0x5A);
+        first = 0;
+    }
     const QByteArray vcd = vk7248fp_vcdWriter::write(t->capture, first, scans);
     vk7248fp_loadedPattern p;
     QString error;

@@ -231,8 +231,12 @@ bool Reader::firstLine(int line, const char *b, const char *e)
             c.name = QStringLiteral("column %1").arg(i + 1);
     }
     if (skippedUnits > 0)
-        placement_.notes << QStringLiteral("%1 columns that are not logic channels were skipped.")
-                                .arg(skippedUnits);
+        placement_.notes << (skippedUnits == 1
+                                 ? QStringLiteral(
+                                       "1 column that is not a logic channel was skipped.")
+                                 : QStringLiteral("%1 columns that are not logic channels were "
+                                                  "skipped.")
+                                       .arg(skippedUnits));
     const int64_t data =
         std::count_if(columns_.begin(), columns_.end(), [](const Column &c) { return !c.skipped; });
     if (data == 0)
