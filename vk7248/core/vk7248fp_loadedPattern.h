@@ -46,7 +46,7 @@ struct vk7248fp_loadedPattern {
     void writeTo(uint16_t *buffer, int bufferWords, int usedMask, int length) const;
 
     // The pattern of the capture's scans [first, first + count) (cut to what
-    // it holds), the rate of an internal clock with them.
+    // it holds), with the capture's rate when it is known.
     static vk7248fp_loadedPattern fromCapture(const vk7248fp_capture &capture, int first,
                                               int count);
 };
