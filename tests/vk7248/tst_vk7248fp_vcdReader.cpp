@@ -98,6 +98,11 @@ void tst_vk7248fp_vcdReader::dialects_data()
     QTest::newRow("starts late, last stamp with changes is a scan")
         << QByteArray("$var wire 1 ! a $end\n$enddefinitions $end\n#1000 1!\n#1010 0!\n#1030 1!\n")
         << "G1: 01 00 00 01" << 0.0 << "VCD" << QStringList{} << QStringList{};
+    QTest::newRow("ends within the first scan period")
+        << QByteArray("$comment\n  Clock: Internal, scan rate 10000 Hz\n$end\n"
+                      "$timescale 10 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                      "#0 1!\n#2\n")
+        << "G1: 01" << 10e3 << "VCD (this panel)" << QStringList{} << QStringList{};
     QTest::newRow("values before the first time stamp")
         << QByteArray("$var wire 1 ! a $end\n$enddefinitions $end\n$dumpvars 1! $end\n"
                       "#0\n#5 0!\n#10\n")

@@ -490,6 +490,8 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
         total += 1;
     if (!anyChange_)
         return done(fail(0, QStringLiteral("The file holds no scans.")));
+    // An end within the first scan period still leaves the values of scan 0.
+    total = std::max<uint64_t>(total, 1);
 
     result_.fileScans = int64_t(std::min<uint64_t>(total, INT64_MAX));
     result_.scans = int(std::min<uint64_t>(total, vk7248fp_loadedPattern::maxScans));
