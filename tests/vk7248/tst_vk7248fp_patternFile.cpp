@@ -72,6 +72,7 @@ void tst_vk7248fp_patternFile::refused_data()
 
     QTest::newRow("missing file") << "" << QByteArray() << "No such file or directory.";
     QTest::newRow("a folder") << "." << QByteArray() << "It is a folder.";
+    QTest::newRow("a device") << "/dev/null" << QByteArray() << "It is not a regular file.";
     QTest::newRow("empty") << "empty.csv" << QByteArray("") << "The file is empty.";
     QTest::newRow("only blanks") << "blank.vcd" << QByteArray(" \n\r\n\t") << "The file is empty.";
     QTest::newRow("one byte over 64 MiB")
@@ -90,8 +91,10 @@ void tst_vk7248fp_patternFile::refused()
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    QString path = dir.filePath(name.isEmpty() ? QStringLiteral("missing.vcd") : name);
-    if (!name.isEmpty() && name != ".") {
+    QString path = name.startsWith('/')
+                       ? name
+                       : dir.filePath(name.isEmpty() ? QStringLiteral("missing.vcd") : name);
+    if (!name.isEmpty() && name != "." && !name.startsWith('/')) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         if (content.startsWith("<sparse "))

@@ -70,12 +70,15 @@ bool load(const QString &path, vk7248fp_loadedPattern *pattern, QString *error,
     const QFileInfo info(path);
     if (info.isDir())
         return fail(error, path, QStringLiteral("It is a folder."));
+    // A pipe or device could block the read or never end.
+    if (info.exists() && !info.isFile())
+        return fail(error, path, QStringLiteral("It is not a regular file."));
     if (info.size() > vk7248fp_importMath::maxFileBytes)
         return fail(error, path, tooLarge());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, path, file.errorString() + QLatin1Char('.'));
-    // Bounded even when the size was not known beforehand (a pipe, a device).
+    // Bounded even if the file grew since its size was taken.
     const QByteArray content = file.read(vk7248fp_importMath::maxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(error, path, file.errorString() + QLatin1Char('.'));

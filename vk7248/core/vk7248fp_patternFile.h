@@ -23,8 +23,8 @@ Format formatOf(const QString &fileName, const QByteArray &content);
 // Reads the file at `path` (at most vk7248fp_importMath::maxFileBytes,
 // checked before reading) with the reader of its format. False with one
 // message that names the file and says what is wrong (with the line number
-// for a syntax error): it cannot be read, it is empty or too large, or its
-// content cannot be loaded. `pattern` is only changed on success.
+// for a syntax error): it cannot be read, is no regular file, is empty or too
+// large, or its content cannot be loaded. `pattern` is only changed on success.
 bool load(const QString &path, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress = nullptr);
 

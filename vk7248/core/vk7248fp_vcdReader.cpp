@@ -58,7 +58,7 @@ private:
     int lookup(std::string_view id) const;
     void setSignal(int signal, std::string_view bits);
     void fill(int64_t upTo);
-    bool choosePeriod();
+    void choosePeriod();
 
     const char *begin_;
     const char *p_;
@@ -427,7 +427,7 @@ bool Reader::body(bool apply)
     return true;
 }
 
-bool Reader::choosePeriod()
+void Reader::choosePeriod()
 {
     const std::optional<double> rate = im::statedRate(comments_);
     const bool ownFile = comments_.contains(QLatin1String("Clock: ")) &&
@@ -446,7 +446,7 @@ bool Reader::choosePeriod()
         if (period && std::isfinite(*period) && *period > 0) {
             byRate_ = true;
             period_ = *period;
-            return true;
+            return;
         }
     }
     step_ = std::max<uint64_t>(gcd_, 1);
@@ -459,7 +459,6 @@ bool Reader::choosePeriod()
     result_.notes << QStringLiteral("One scan every %1: the greatest common divisor of the "
                                     "file's time steps.")
                          .arg(every);
-    return true;
 }
 
 bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
