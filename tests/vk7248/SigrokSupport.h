@@ -4,6 +4,8 @@
 #ifndef SIGROKSUPPORT_H
 #define SIGROKSUPPORT_H
 
+#include "vk7248fp_loadedPattern.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,6 +68,44 @@ inline QVector<QVector<int>> bitRows(const QByteArray &csv)
             rows << row;
     }
     return rows;
+}
+
+// The demo device `device` (with `config` options) taking `samples`
+// samples, once written in `output` format into `file`, once listed as bare
+// CSV into `rows`, the reference for what the file holds.
+inline bool demo(const QString &device, const QStringList &config, int samples,
+                 const QString &output, QByteArray *file, QVector<QVector<int>> *rows, QString *why)
+{
+    const QStringList source =
+        QStringList{"-d", device} + config + QStringList{"--samples", QString::number(samples)};
+    QByteArray reference;
+    if (!run(source + QStringList{"-O", output}, file, why) ||
+        !run(source + QStringList{"-O", "csv:header=false:label=off"}, &reference, why))
+        return false;
+    *rows = bitRows(reference);
+    if (rows->size() != samples) {
+        *why =
+            QStringLiteral("sigrok-cli listed %1 samples, not %2").arg(rows->size()).arg(samples);
+        return false;
+    }
+    return true;
+}
+
+// The first sample where channels 1 to `channels` of `pattern` (group 1
+// channel 1 first) differ from `rows`; -1 when none does.
+inline int firstDifference(const vk7248fp_loadedPattern &pattern, const QVector<QVector<int>> &rows,
+                           int channels)
+{
+    for (int k = 0; k < rows.size(); ++k) {
+        QVector<int> bits;
+        for (int c = 0; c < channels; ++c) {
+            const std::vector<uint8_t> &v = pattern.values[size_t(c / 8)];
+            bits << (k < int(v.size()) ? (v[size_t(k)] >> (c % 8)) & 1 : -1);
+        }
+        if (bits != rows[k])
+            return k;
+    }
+    return -1;
 }
 
 } // namespace sigroktest

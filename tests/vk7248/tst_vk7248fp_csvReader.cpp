@@ -12,15 +12,6 @@ using patterntest::valuesText;
 
 namespace {
 
-vk7248fp_loadedPattern untouched()
-{
-    vk7248fp_loadedPattern p;
-    p.scans = 2;
-    p.groupMask = 0x10;
-    p.values[4] = {7, 9};
-    return p;
-}
-
 QByteArray repeated(const QByteArray &field, int times, char separator)
 {
     QByteArrayList fields;
@@ -51,11 +42,7 @@ private slots:
 void tst_vk7248fp_csvReader::dialects_data()
 {
     QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<QString>("values");
-    QTest::addColumn<double>("rate"); // 0: none stated
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QStringList>("notes");   // each must be among the notes
-    QTest::addColumn<QStringList>("mapping"); // empty: not checked
+    patterntest::loadsColumns();
 
     QTest::newRow("this panel")
         << QByteArray("# Kestrion 7248 Soft Front Panel 4.3.3; card demo; groups 2 6; clock "
@@ -127,19 +114,7 @@ void tst_vk7248fp_csvReader::dialects_data()
 void tst_vk7248fp_csvReader::dialects()
 {
     QFETCH(QByteArray, csv);
-    QFETCH(double, rate);
-    QFETCH(QStringList, notes);
-    QFETCH(QStringList, mapping);
-    vk7248fp_loadedPattern p;
-    QString error;
-    QVERIFY2(vk7248fp_csvReader::read(csv, &p, &error), qPrintable(error));
-    QTEST(valuesText(p), "values");
-    QCOMPARE(p.scanRateHz.value_or(0.0), rate);
-    QTEST(p.format, "format");
-    for (const QString &note : notes)
-        QVERIFY2(p.notes.contains(note), qPrintable(p.notes.join('\n')));
-    if (!mapping.isEmpty())
-        QCOMPARE(p.mapping, mapping);
+    patterntest::loads(vk7248fp_csvReader::read, csv);
 }
 
 void tst_vk7248fp_csvReader::brokenFiles_data()
@@ -189,50 +164,18 @@ void tst_vk7248fp_csvReader::brokenFiles_data()
 void tst_vk7248fp_csvReader::brokenFiles()
 {
     QFETCH(QByteArray, csv);
-    vk7248fp_loadedPattern p = untouched();
-    QString error;
-    QVERIFY(!vk7248fp_csvReader::read(csv, &p, &error));
-    QTEST(error, "message");
-    QCOMPARE(valuesText(p), valuesText(untouched()));
+    patterntest::refused(vk7248fp_csvReader::read, csv);
 }
 
 void tst_vk7248fp_csvReader::roundTrip_data()
 {
-    QTest::addColumn<int>("mask");
-    QTest::addColumn<double>("rate");
-    QTest::addColumn<int>("clock");
-    QTest::addColumn<int>("scans");
-    QTest::addColumn<int>("first");
-
-    QTest::newRow("group 1, 10 kHz") << 0x01 << 10e3 << 1 << 300 << 0;
-    QTest::newRow("groups 1 3, top rate") << 0x05 << 833.333333e3 << 1 << 300 << 0;
-    QTest::newRow("six groups, 3 kHz") << 0x3F << 3e3 << 1 << 2000 << 0;
-    QTest::newRow("groups 2 5, external clock") << 0x12 << 0.0 << 4 << 300 << 0;
-    QTest::newRow("group 6, one scan") << 0x20 << 12.5e3 << 1 << 1 << 0;
-    QTest::newRow("groups 3 4 5, a later page") << 0x1C << 1.0 << 2 << 500 << 120;
+    patterntest::roundTripData();
 }
 
 void tst_vk7248fp_csvReader::roundTrip()
 {
-    QFETCH(int, mask);
-    QFETCH(double, rate);
-    QFETCH(int, clock);
-    QFETCH(int, scans);
-    QFETCH(int, first);
-    auto t = capturetest::make(mask, scans, rate, 9, clock);
-    const QByteArray csv = vk7248fp_csvWriter::write(t->capture, first, scans);
-    vk7248fp_loadedPattern p;
-    QString error;
-    QVERIFY2(vk7248fp_csvReader::read(csv, &p, &error), qPrintable(error));
-    const vk7248fp_loadedPattern want =
-        vk7248fp_loadedPattern::fromCapture(t->capture, first, scans);
-    QCOMPARE(p.scans, want.scans);
-    QCOMPARE(p.groupMask, mask);
-    QCOMPARE(valuesText(p), valuesText(want));
-    QCOMPARE(p.scanRateHz.has_value(), rate > 0);
-    QCOMPARE(p.scanRateHz.value_or(0), rate);
-    QCOMPARE(p.format, QStringLiteral("CSV (this panel)"));
-    QVERIFY(p.notes.isEmpty());
+    patterntest::roundTrip(vk7248fp_csvWriter::write, vk7248fp_csvReader::read,
+                           QStringLiteral("CSV (this panel)"));
 }
 
 void tst_vk7248fp_csvReader::longFileIsCut()
@@ -259,18 +202,7 @@ void tst_vk7248fp_csvReader::cancelAndProgress()
 {
     auto t = capturetest::make(0x3F, 40000, 10e3);
     const QByteArray csv = vk7248fp_csvWriter::write(t->capture, 0, 40000);
-
-    vk7248fp_loadProgress progress;
-    vk7248fp_loadedPattern p;
-    QString error;
-    QVERIFY(vk7248fp_csvReader::read(csv, &p, &error, &progress));
-    QCOMPARE(progress.permille.load(), 1000);
-
-    progress.cancel = true;
-    p = untouched();
-    QVERIFY(!vk7248fp_csvReader::read(csv, &p, &error, &progress));
-    QCOMPARE(error, QStringLiteral("Loading was cancelled."));
-    QCOMPARE(valuesText(p), valuesText(untouched()));
+    patterntest::cancelAndProgress(vk7248fp_csvReader::read, csv);
 }
 
 void tst_vk7248fp_csvReader::sigrokDemoFiles_data()
@@ -300,25 +232,18 @@ void tst_vk7248fp_csvReader::sigrokDemoFiles()
     QFETCH(QString, options);
     QFETCH(int, samples);
     QFETCH(int, channels);
-    const QStringList source =
-        QStringList{"-d", device} + config + QStringList{"--samples", QString::number(samples)};
-    QByteArray file, reference;
+    QByteArray csv;
+    QVector<QVector<int>> rows;
     QString why;
-    if (!sigroktest::run(source + QStringList{"-O", options}, &file, &why) ||
-        !sigroktest::run(source + QStringList{"-O", "csv:header=false:label=off"}, &reference,
-                         &why))
+    if (!sigroktest::demo(device, config, samples, options, &csv, &rows, &why))
         QFAIL(qPrintable(why));
-    const QVector<QVector<int>> rows = sigroktest::bitRows(reference);
-    QCOMPARE(rows.size(), samples);
 
     vk7248fp_loadedPattern p;
     QString error;
-    QVERIFY2(vk7248fp_csvReader::read(file, &p, &error), qPrintable(error));
+    QVERIFY2(vk7248fp_csvReader::read(csv, &p, &error), qPrintable(error));
     QCOMPARE(p.scans, samples);
     QCOMPARE(p.groupMask, (1 << ((channels + 7) / 8)) - 1);
-    for (int k = 0; k < samples; ++k)
-        if (patterntest::channelsOf(p, k, channels) != rows[k])
-            QFAIL(qPrintable(QStringLiteral("sample %1 differs").arg(k)));
+    QCOMPARE(sigroktest::firstDifference(p, rows, channels), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248fp_csvReader)

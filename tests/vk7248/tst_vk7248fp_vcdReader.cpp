@@ -14,15 +14,6 @@ using patterntest::valuesText;
 
 namespace {
 
-vk7248fp_loadedPattern untouched()
-{
-    vk7248fp_loadedPattern p;
-    p.scans = 3;
-    p.groupMask = 0x04;
-    p.values[2] = {1, 2, 3};
-    return p;
-}
-
 QByteArray fortyEightWires()
 {
     QByteArray vcd;
@@ -57,11 +48,7 @@ private slots:
 void tst_vk7248fp_vcdReader::dialects_data()
 {
     QTest::addColumn<QByteArray>("vcd");
-    QTest::addColumn<QString>("values");
-    QTest::addColumn<double>("rate"); // 0: none stated
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QStringList>("notes");   // each must be among the notes
-    QTest::addColumn<QStringList>("mapping"); // empty: not checked
+    patterntest::loadsColumns();
 
     QTest::newRow("sigrok at 3 MHz: times rounded to ns, sampled at the stated rate")
         << QByteArray("$date Sun Dec 13 00:32:20 2026 $end\n"
@@ -135,20 +122,7 @@ void tst_vk7248fp_vcdReader::dialects_data()
 void tst_vk7248fp_vcdReader::dialects()
 {
     QFETCH(QByteArray, vcd);
-    QFETCH(double, rate);
-    QFETCH(QStringList, notes);
-    QFETCH(QStringList, mapping);
-    vk7248fp_loadedPattern p;
-    QString error;
-    QVERIFY2(vk7248fp_vcdReader::read(vcd, &p, &error), qPrintable(error));
-    QTEST(valuesText(p), "values");
-    QCOMPARE(p.scanRateHz.value_or(0.0), rate);
-    QTEST(p.format, "format");
-    for (const QString &note : notes)
-        QVERIFY2(p.notes.contains(note), qPrintable(p.notes.join('\n')));
-    if (!mapping.isEmpty())
-        QCOMPARE(p.mapping, mapping);
-    QCOMPARE(p.fileScans, qint64(p.scans));
+    patterntest::loads(vk7248fp_vcdReader::read, vcd);
 }
 
 void tst_vk7248fp_vcdReader::brokenFiles_data()
@@ -209,64 +183,21 @@ void tst_vk7248fp_vcdReader::brokenFiles_data()
                                                 << "The file holds no scans.";
 }
 
-// One message, with the line where it can tell; the pattern stays as it was.
 void tst_vk7248fp_vcdReader::brokenFiles()
 {
     QFETCH(QByteArray, vcd);
-    vk7248fp_loadedPattern p = untouched();
-    QString error;
-    QVERIFY(!vk7248fp_vcdReader::read(vcd, &p, &error));
-    QTEST(error, "message");
-    QCOMPARE(valuesText(p), valuesText(untouched()));
+    patterntest::refused(vk7248fp_vcdReader::read, vcd);
 }
 
 void tst_vk7248fp_vcdReader::roundTrip_data()
 {
-    QTest::addColumn<int>("mask");
-    QTest::addColumn<double>("rate");
-    QTest::addColumn<int>("clock");
-    QTest::addColumn<int>("scans");
-    QTest::addColumn<int>("first");
-
-    QTest::newRow("group 1, 10 kHz") << 0x01 << 10e3 << 1 << 300 << 0;
-    QTest::newRow("groups 1 3, top rate") << 0x05 << 833.333333e3 << 1 << 300 << 0;
-    QTest::newRow("six groups, 3 kHz") << 0x3F << 3e3 << 1 << 2000 << 0;
-    QTest::newRow("groups 2 5, external clock") << 0x12 << 0.0 << 4 << 300 << 0;
-    QTest::newRow("group 6, 12.5 kHz, one scan") << 0x20 << 12.5e3 << 1 << 1 << 0;
-    QTest::newRow("groups 3 4 5, 1 Hz, a later page") << 0x1C << 1.0 << 2 << 500 << 120;
-    QTest::newRow("group 2, too slow to time") << 0x02 << 3e-6 << 1 << 40 << 0;
-    // Nothing changes: only the period the file states tells how many scans.
-    QTest::newRow("groups 1 2, standing still") << 0x03 << 10e3 << 1 << 64 << -1;
-    QTest::newRow("group 4, standing still, external clock") << 0x08 << 0.0 << 3 << 64 << -1;
+    patterntest::roundTripData();
 }
 
-// What the writer writes, the reader reads back: every value of every group,
-// the groups and the rate exactly.
 void tst_vk7248fp_vcdReader::roundTrip()
 {
-    QFETCH(int, mask);
-    QFETCH(double, rate);
-    QFETCH(int, clock);
-    QFETCH(int, scans);
-    QFETCH(int, first);
-    auto t = capturetest::make(mask, scans, rate, 5, clock);
-    if (first < 0) {
-        std::fill(t->words.begin(), t->words.end(), 0x5A);
-        first = 0;
-    }
-    const QByteArray vcd = vk7248fp_vcdWriter::write(t->capture, first, scans);
-    vk7248fp_loadedPattern p;
-    QString error;
-    QVERIFY2(vk7248fp_vcdReader::read(vcd, &p, &error), qPrintable(error));
-    const vk7248fp_loadedPattern want =
-        vk7248fp_loadedPattern::fromCapture(t->capture, first, scans);
-    QCOMPARE(p.scans, want.scans);
-    QCOMPARE(p.groupMask, mask);
-    QCOMPARE(valuesText(p), valuesText(want));
-    QCOMPARE(p.scanRateHz.has_value(), rate > 0);
-    QCOMPARE(p.scanRateHz.value_or(0), rate);
-    QCOMPARE(p.format, QStringLiteral("VCD (this panel)"));
-    QVERIFY(p.notes.isEmpty());
+    patterntest::roundTrip(vk7248fp_vcdWriter::write, vk7248fp_vcdReader::read,
+                           QStringLiteral("VCD (this panel)"));
 }
 
 void tst_vk7248fp_vcdReader::longFileIsCut()
@@ -296,19 +227,7 @@ void tst_vk7248fp_vcdReader::cancelAndProgress()
 {
     auto t = capturetest::make(0x3F, 20000, 10e3);
     const QByteArray vcd = vk7248fp_vcdWriter::write(t->capture, 0, 20000);
-
-    vk7248fp_loadProgress progress;
-    vk7248fp_loadedPattern p;
-    QString error;
-    QVERIFY(vk7248fp_vcdReader::read(vcd, &p, &error, &progress));
-    QCOMPARE(progress.permille.load(), 1000);
-
-    progress.cancel = true;
-    progress.permille = 0;
-    p = untouched();
-    QVERIFY(!vk7248fp_vcdReader::read(vcd, &p, &error, &progress));
-    QCOMPARE(error, QStringLiteral("Loading was cancelled."));
-    QCOMPARE(valuesText(p), valuesText(untouched()));
+    patterntest::cancelAndProgress(vk7248fp_vcdReader::read, vcd);
 }
 
 void tst_vk7248fp_vcdReader::sigrokDemoFiles_data()
@@ -338,15 +257,11 @@ void tst_vk7248fp_vcdReader::sigrokDemoFiles()
     QFETCH(QStringList, config);
     QFETCH(int, samples);
     QFETCH(int, channels);
-    const QStringList source =
-        QStringList{"-d", device} + config + QStringList{"--samples", QString::number(samples)};
-    QByteArray vcd, csv;
+    QByteArray vcd;
+    QVector<QVector<int>> rows;
     QString why;
-    if (!sigroktest::run(source + QStringList{"-O", "vcd"}, &vcd, &why) ||
-        !sigroktest::run(source + QStringList{"-O", "csv:header=false:label=off"}, &csv, &why))
+    if (!sigroktest::demo(device, config, samples, "vcd", &vcd, &rows, &why))
         QFAIL(qPrintable(why));
-    const QVector<QVector<int>> rows = sigroktest::bitRows(csv);
-    QCOMPARE(rows.size(), samples);
 
     vk7248fp_loadedPattern p;
     QString error;
@@ -356,9 +271,7 @@ void tst_vk7248fp_vcdReader::sigrokDemoFiles()
     QCOMPARE(p.groupMask, (1 << ((channels + 7) / 8)) - 1);
     QCOMPARE(p.mapping.first(), QStringLiteral("D0: group 1, channel 1"));
     QVERIFY(p.scanRateHz);
-    for (int k = 0; k < samples; ++k)
-        if (patterntest::channelsOf(p, k, channels) != rows[k])
-            QFAIL(qPrintable(QStringLiteral("sample %1 differs").arg(k)));
+    QCOMPARE(sigroktest::firstDifference(p, rows, channels), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248fp_vcdReader)
