@@ -4,12 +4,18 @@
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
 #include "vk7248cli_signals.h"
+#include "vk7248fp_capture.h"
+#include "vk7248fp_captureFile.h"
+#include "vk7248fp_loadedPattern.h"
+#include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternRun.h"
 #include "vk7248fp_statusText.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <unistd.h>
@@ -17,6 +23,7 @@
 namespace parse = vk7248cli_parse;
 namespace pat = vk7248fp_patternMath;
 namespace st = vk7248fp_statusText;
+namespace cf = vk7248fp_captureFile;
 
 namespace {
 int cardFifoSize(uint32_t vi)
@@ -24,6 +31,33 @@ int cardFifoSize(uint32_t vi)
     ViInt16 fifo = 0;
     const ViStatus status = vk7248_getFifoSize(vi, &fifo);
     return pat::workingFifoSize(fifo, status);
+}
+
+bool hasExtension(const QString &fileName, const char *extension)
+{
+    return fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+}
+
+// Whether `path` can be written, found out before the card is kept busy: a
+// capture must not be lost to a folder that does not exist.
+bool writable(const QString &path, QString *problem)
+{
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        *problem = QStringLiteral("cannot write \"%1\": %2").arg(path, probe.errorString());
+        return false;
+    }
+    probe.cancelWriting();
+    return true;
+}
+
+QString serialNumber(uint32_t vi)
+{
+    ViUInt32 serial = 0;
+    char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
+    if (vk7248_readSerialNo(vi, &serial, subtype) < 0)
+        return QString();
+    return QString::asprintf("%08lx", static_cast<unsigned long>(serial));
 }
 } // namespace
 
@@ -157,7 +191,14 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     if (output.isEmpty())
         return usageError(parser, QStringLiteral("--output FILE is missing (- for standard "
                                                  "output)"));
-    // TODO(formats): the output format is checked here once the writers exist.
+    const bool toStandardOutput = output == QLatin1String("-");
+    if (!toStandardOutput && !hasExtension(output, ".vcd") && !hasExtension(output, ".csv"))
+        return usageError(parser, QStringLiteral("the output file must end in .vcd or .csv, or "
+                                                 "be - for CSV on standard output"));
+    if (!toStandardOutput && !writable(output, &problem)) {
+        message(problem);
+        return UsageError;
+    }
 
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
@@ -180,8 +221,27 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     if (!run.start(settings))
         return failure();
     watch(run, 0.0);
-    // TODO(formats): write run.data() / run.dataScans() to `output`.
+
+    vk7248fp_capture capture;
+    capture.buffer = run.data();
+    capture.scans = run.dataScans();
+    capture.groupMask = *mask;
+    capture.scanRateHz = clkSrc == vk7248_CLK_INTERNAL ? rate : 0.0;
+    capture.clockSource = clkSrc;
+    capture.descriptor = parser.value(QStringLiteral("address")).trimmed();
+    capture.fcNumber = parser.value(QStringLiteral("fc")).toInt();
+    capture.serialNumber = serialNumber(session.vi());
+    capture.software = QStringLiteral("vk7248-cli %1").arg(QCoreApplication::applicationVersion());
     session.close();
+    const cf::Format format =
+        toStandardOutput ? cf::Format::Csv : cf::formatFor(output, cf::Format::Csv);
+    const QByteArray bytes = cf::write(format, capture, 0, capture.scans);
+    if (toStandardOutput) {
+        writeOut(bytes);
+    } else if (!cf::save(output, bytes, &problem)) {
+        message(problem);
+        setFailure(UsageError);
+    }
     if (m_signals->received())
         m_signals->endAsSignalled();
     return failure();
@@ -251,9 +311,17 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     const bool fromFile = parser.isSet(QStringLiteral("file"));
     if (fromFile == !patternWords.isEmpty())
         return usageError(parser, QStringLiteral("give either --file or patterns"));
+    vk7248fp_loadedPattern loaded;
     if (fromFile) {
-        // TODO(formats): load the file here.
-        return usageError(parser, QStringLiteral("pattern files are not read yet"));
+        QString error;
+        if (!vk7248fp_patternFile::load(parser.value(QStringLiteral("file")), &loaded, &error)) {
+            message(error);
+            return UsageError;
+        }
+        for (const QString &note : qAsConst(loaded.notes))
+            message(note);
+        for (int g = 0; g < pat::groupCount; ++g)
+            codes[g] = (loaded.groupMask >> g) & 1 ? pat::Incremental : pat::Disabled;
     }
     const int mask = pat::usedGroupMask(codes);
     if (mask == 0)
@@ -263,13 +331,24 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     QString problem;
     if (!clockOptions(parser, clkSrc, rate, problem))
         return usageError(parser, problem);
+    // A file's own rate, when it states one the card can play and none was typed.
+    if (fromFile && loaded.scanRateHz && !parser.isSet(QStringLiteral("rate")) &&
+        clkSrc == vk7248_CLK_INTERNAL) {
+        if (parse::scanRate(QString::number(*loaded.scanRateHz, 'g', 12)))
+            rate = *loaded.scanRateHz;
+        else
+            message(QStringLiteral("the file's rate of %1 scans per second is beyond the card's "
+                                   "clock; %2 is used")
+                        .arg(*loaded.scanRateHz)
+                        .arg(rate));
+    }
 
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
         return opened;
     const int fifo = cardFifoSize(session.vi());
     const int most = pat::generationMaxLength(fifo, mask).value_or(1);
-    int length = 20;
+    int length = fromFile ? loaded.scans : 20;
     if (parser.isSet(QStringLiteral("length"))) {
         const std::optional<int> l = parse::count(parser.value(QStringLiteral("length")), most);
         if (!l)
@@ -278,9 +357,20 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
                                           .arg(most));
         length = *l;
     }
-    length = std::min(length, most);
+    if (fromFile)
+        length = std::min(length, loaded.scans);
+    if (length > most) {
+        message(QStringLiteral("the file's %1 scans are cut to %2, the most the FIFO holds for "
+                               "these groups")
+                    .arg(length)
+                    .arg(most));
+        length = most;
+    }
     std::vector<uint16_t> buffer(size_t(pat::sampleBufferWords), 0);
-    pat::buildPattern(codes, length, buffer.data(), int(buffer.size()));
+    if (fromFile)
+        loaded.writeTo(buffer.data(), int(buffer.size()), mask, length);
+    else
+        pat::buildPattern(codes, length, buffer.data(), int(buffer.size()));
 
     vk7248fp_patternRun run(session.vi());
     vk7248fp_patternRun::Settings settings;

@@ -1,0 +1,210 @@
+// The card tool's runs through the real executable: acquisitions into CSV
+// and VCD equal to what the bench drives, generations once, for a time and
+// from a file, and the exit statuses of a run that fails or underruns.
+#include "CliTestSupport.h"
+#include "vk7248fp_loadedPattern.h"
+#include "vk7248fp_patternFile.h"
+
+using namespace clitest;
+
+namespace {
+// The CSV rows' values: group columns from the third on, one list per group.
+QList<QList<int>> csvGroups(const QByteArray &csv)
+{
+    QList<QList<int>> groups;
+    for (const QByteArray &line : csv.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith("scan"))
+            continue;
+        const QList<QByteArray> cells = line.split(',');
+        for (int i = 2; i < cells.size(); ++i) {
+            if (groups.size() < i - 1)
+                groups.append(QList<int>());
+            groups[i - 2] << cells[i].mid(2).toInt(nullptr, 16);
+        }
+    }
+    return groups;
+}
+} // namespace
+
+class tst_vk7248cli_runCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acquireToStandardOutput();
+    void acquireToFiles_data();
+    void acquireToFiles();
+    void acquireUsage_data();
+    void acquireUsage();
+    void generate_data();
+    void generate();
+    void generateFromAcquiredFile();
+};
+
+// Group 1 reads 0x3C throughout; group 5 counts once every 10 us, so at
+// 100 kHz each scan is one more than the last.
+void tst_vk7248cli_runCommands::acquireToStandardOutput()
+{
+    Tool tool;
+    const Outcome o = tool.run(QStringList{"acquire"} + card({"--groups", "1,5", "--scans", "500",
+                                                              "--rate", "100k", "-o", "-"}));
+    QCOMPARE(o.status, 0);
+    QCOMPARE(o.err, QByteArray());
+    const QList<QByteArray> lines = o.out.split('\n');
+    QVERIFY(lines[0].startsWith("# vk7248-cli"));
+    QVERIFY(lines[0].contains("VXI0::3::INSTR FC 1"));
+    QCOMPARE(lines[1], QByteArray("scan,time_s,G1,G5"));
+    QCOMPARE(lines[2].left(4), QByteArray("0,0,"));
+    QCOMPARE(lines[3].left(8), QByteArray("1,1e-05,"));
+    const QList<QList<int>> groups = csvGroups(o.out);
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups[0].size(), 500);
+    for (int i = 0; i < 500; ++i) {
+        QCOMPARE(groups[0][i], 0x3C);
+        if (i > 0)
+            QCOMPARE(groups[1][i], (groups[1][i - 1] + 1) & 0xFF);
+    }
+}
+
+void tst_vk7248cli_runCommands::acquireToFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("VCD, internal clock") << "capture.vcd"
+                                         << "internal";
+    QTest::newRow("CSV, internal clock") << "capture.CSV"
+                                         << "internal";
+    QTest::newRow("VCD, external clock") << "external.vcd"
+                                         << "channel2";
+}
+
+// The file read back holds the groups and their values; the rate goes with
+// it when the clock was the internal one.
+void tst_vk7248cli_runCommands::acquireToFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, clock);
+    Tool tool(cardBench().replace(R"("revision": "1.2.3.4",)",
+                                  R"("revision": "1.2.3.4", "externalClocks": {"4": 50000},)"));
+    const QString path = tool.path(name);
+    QStringList args = card({"--groups", "1,3,5", "--scans", "300", "--clock", clock, "-o", path});
+    if (clock == "internal")
+        args << "--rate"
+             << "50000";
+    const Outcome o = tool.run(QStringList{"acquire"} + args);
+    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.status, 0);
+    QCOMPARE(o.out, QByteArray());
+    vk7248fp_loadedPattern loaded;
+    QString error;
+    QVERIFY2(vk7248fp_patternFile::load(path, &loaded, &error), qPrintable(error));
+    QCOMPARE(loaded.groupMask, 0x15);
+    QCOMPARE(loaded.scans, 300);
+    for (int i = 0; i < 300; ++i) {
+        QCOMPARE(int(loaded.values[0][size_t(i)]), 0x3C);
+        QCOMPARE(int(loaded.values[2][size_t(i)]), 0xA5);
+    }
+    QCOMPARE(loaded.scanRateHz.has_value(), clock == "internal");
+    if (loaded.scanRateHz)
+        QCOMPARE(*loaded.scanRateHz, 50000.0);
+}
+
+void tst_vk7248cli_runCommands::acquireUsage_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("no groups") << QStringList{"--scans", "10", "-o", "-"} << 1
+                               << QByteArray("vk7248-cli: --groups needs groups");
+    QTest::newRow("too many scans: two pairs")
+        << QStringList{"--groups", "1,3", "--scans", "8193", "-o", "-"} << 1
+        << QByteArray("vk7248-cli: --scans needs 1 to 8192 scans");
+    QTest::newRow("rate with an external clock")
+        << QStringList{"--groups", "1",      "--scans", "10", "--clock",
+                       "channel1", "--rate", "10k",     "-o", "-"}
+        << 1 << QByteArray("vk7248-cli: --rate is for the internal clock only");
+    QTest::newRow("unknown format") << QStringList{"--groups", "1", "--scans", "10", "-o", "x.txt"}
+                                    << 1 << QByteArray("vk7248-cli: the output file must end in");
+    QTest::newRow("missing folder")
+        << QStringList{"--groups", "1", "--scans", "10", "-o", "/nonexistent-folder/x.csv"} << 1
+        << QByteArray("vk7248-cli: cannot write \"/nonexistent-folder/x.csv\"");
+}
+
+void tst_vk7248cli_runCommands::acquireUsage()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    Tool tool;
+    const Outcome o = tool.run(QStringList{"acquire"} + card(words));
+    QCOMPARE(o.status, status);
+    QVERIFY2(o.err.startsWith(err), o.err.constData());
+    QCOMPARE(o.out, QByteArray());
+}
+
+void tst_vk7248cli_runCommands::generate_data()
+{
+    QTest::addColumn<QByteArray>("faults");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err"); // the start of standard error
+    QTest::newRow("once") << QByteArray() << QStringList{"1=incremental", "--pattern", "3=aa55"}
+                          << 0 << QByteArray();
+    QTest::newRow("for a time") << QByteArray() << QStringList{"2=flying1", "6=random", "--seconds",
+                                                               "0.3",       "--rate",   "100k"}
+                                << 0 << QByteArray();
+    QTest::newRow("refills fail: underrun")
+        << QByteArray(R"(, "faults": [{"call": "vk7248_writeAsyncIO", "status": "VI_ERROR_TMO",
+                       "times": "always"}])")
+        << QStringList{"1=incremental", "--forever", "--rate", "833.333k"} << 4
+        << QByteArray("vk7248-cli: vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer) "
+                      "failed due to [");
+    QTest::newRow("start refused")
+        << QByteArray(
+               R"(, "faults": [{"call": "vk7248_startPatternGen", "status": "VI_ERROR_TMO"}])")
+        << QStringList{"1=incremental"} << 3
+        << QByteArray("vk7248-cli: vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
+                      "scansCollected, daqBuffer) failed due to [");
+    QTest::newRow("unknown code") << QByteArray() << QStringList{"1=sine"} << 1
+                                  << QByteArray("vk7248-cli: \"1=sine\" is not GROUP=CODE");
+    QTest::newRow("two modes") << QByteArray() << QStringList{"1=random", "--once", "--forever"}
+                               << 1 << QByteArray("vk7248-cli: choose one of");
+    QTest::newRow("too long") << QByteArray() << QStringList{"1=random", "--length", "8193"} << 1
+                              << QByteArray("vk7248-cli: --length needs 1 to 8192 scans");
+    QTest::newRow("missing file") << QByteArray() << QStringList{"--file", "/nonexistent.vcd"} << 1
+                                  << QByteArray("vk7248-cli: ");
+}
+
+void tst_vk7248cli_runCommands::generate()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    Tool tool(cardBench(faults));
+    const Outcome o = tool.run(QStringList{"generate"} + card(words));
+    QCOMPARE(o.status, status);
+    QVERIFY2(o.err.startsWith(err), o.err.constData());
+    if (status == 4)
+        QVERIFY(o.err.endsWith("vk7248-cli: FIFO underrun happend. Pattern Generation is "
+                               "stopped.\n"));
+    QCOMPARE(o.out, QByteArray());
+}
+
+// A capture of the tool's own, played back: its groups and rate are the
+// file's.
+void tst_vk7248cli_runCommands::generateFromAcquiredFile()
+{
+    Tool tool;
+    const QString path = tool.path("loop.csv");
+    QCOMPARE(tool.run(QStringList{"acquire"} +
+                      card({"--groups", "1,5", "--scans", "100", "--rate", "20k", "-o", path}))
+                 .status,
+             0);
+    const Outcome o = tool.run(QStringList{"generate"} + card({"--file", path}));
+    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.status, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_vk7248cli_runCommands)
+#include "tst_vk7248cli_runCommands.moc"
