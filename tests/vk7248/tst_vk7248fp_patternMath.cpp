@@ -67,6 +67,7 @@ private slots:
     void buildLayout_data();
     void buildLayout();
     void randomDrawOrder();
+    void fileGroups();
     void buildStaysInsideBuffer_data();
     void buildStaysInsideBuffer();
     void acquisitionMaxScans_data();
@@ -75,6 +76,8 @@ private slots:
     void generationMaxLength();
     void workingFifoSize_data();
     void workingFifoSize();
+    void rateBoxKiloHertz_data();
+    void rateBoxKiloHertz();
 };
 
 void tst_vk7248fp_patternMath::patternValue_data()
@@ -90,7 +93,8 @@ void tst_vk7248fp_patternMath::patternValue_data()
     QTest::newRow("'AA'/'55' starts with 0x55") << int(pat::AA55) << Words{0x55, 0xAA, 0x55};
     QTest::newRow("Incremental starts at 0") << int(pat::Incremental) << Words{0, 1, 2, 3};
     QTest::newRow("Disabled") << int(pat::Disabled) << Words{0, 0};
-    QTest::newRow("unknown code") << 7 << Words{0, 0};
+    QTest::newRow("From File: the file gives the values") << int(pat::FromFile) << Words{0, 0};
+    QTest::newRow("unknown code") << 8 << Words{0, 0};
 }
 
 void tst_vk7248fp_patternMath::patternValue()
@@ -101,6 +105,32 @@ void tst_vk7248fp_patternMath::patternValue()
     for (int i = 0; i < values.size(); ++i)
         got << pat::patternValue(code, i);
     QCOMPARE(got, values);
+}
+
+// From File groups take the file's values in their slots beside built-in
+// groups, 0 past the file's end or for a group the file does not fill, and
+// draw no random numbers.
+void tst_vk7248fp_patternMath::fileGroups()
+{
+    pat::FileValues file;
+    file[0] = {0x11, 0x22, 0x33};
+    file[2] = {0xA1, 0xA2, 0xA3, 0xA4};
+    const int codes[6] = {pat::FromFile, pat::Incremental, pat::FromFile, pat::FromFile,
+                          pat::Disabled, pat::Random};
+    const QVector<int> draws = nextRandValues(4);
+    QCOMPARE(draws.size(), 4);
+    std::vector<uint16_t> buffer = freshBuffer();
+    QCOMPARE(pat::buildPattern(codes, 4, buffer.data(), int(buffer.size()), &file), 5);
+    const Words expected{0x11, 0x00, 0xA1, 0x00, quint16(draws[0] & 0xFF),
+                         0x22, 0x01, 0xA2, 0x00, quint16(draws[1] & 0xFF),
+                         0x33, 0x02, 0xA3, 0x00, quint16(draws[2] & 0xFF),
+                         0x00, 0x03, 0xA4, 0x00, quint16(draws[3] & 0xFF)};
+    QCOMPARE(Words(buffer.begin(), buffer.begin() + 20), expected);
+    QCOMPARE(buffer[20], untouched);
+    // Without a file the group plays 0.
+    QCOMPARE(pat::buildPattern(codes, 2, buffer.data(), int(buffer.size())), 5);
+    QCOMPARE(buffer[0], quint16(0));
+    QCOMPARE(buffer[2], quint16(0));
 }
 
 void tst_vk7248fp_patternMath::buildLayout_data()
@@ -253,6 +283,27 @@ void tst_vk7248fp_patternMath::workingFifoSize()
     QFETCH(int, reported);
     QFETCH(int, status);
     QTEST(pat::workingFifoSize(int16_t(reported), status), "fifo");
+}
+
+void tst_vk7248fp_patternMath::rateBoxKiloHertz_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("kHz"); // -1: the box cannot show it
+    QTest::newRow("10 kHz") << 10000.0 << 10;
+    QTest::newRow("833 kHz") << 833000.0 << 833;
+    QTest::newRow("written with a last-digit error") << 99999.9999999 << 100;
+    QTest::newRow("12.5 kHz") << 12500.0 << -1;
+    QTest::newRow("the card's top rate") << 833333.333333 << -1;
+    QTest::newRow("below the box") << 9000.0 << -1;
+    QTest::newRow("above the box") << 1000000.0 << -1;
+    QTest::newRow("zero") << 0.0 << -1;
+    QTest::newRow("not a number") << qQNaN() << -1;
+}
+
+void tst_vk7248fp_patternMath::rateBoxKiloHertz()
+{
+    QFETCH(double, rate);
+    QTEST(pat::rateBoxKiloHertz(rate).value_or(-1), "kHz");
 }
 
 QTEST_APPLESS_MAIN(tst_vk7248fp_patternMath)

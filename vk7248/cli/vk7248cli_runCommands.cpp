@@ -321,7 +321,7 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
         for (const QString &note : qAsConst(loaded.notes))
             message(note);
         for (int g = 0; g < pat::groupCount; ++g)
-            codes[g] = (loaded.groupMask >> g) & 1 ? pat::Incremental : pat::Disabled;
+            codes[g] = (loaded.groupMask >> g) & 1 ? pat::FromFile : pat::Disabled;
     }
     const int mask = pat::usedGroupMask(codes);
     if (mask == 0)
@@ -367,10 +367,7 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
         length = most;
     }
     std::vector<uint16_t> buffer(size_t(pat::sampleBufferWords), 0);
-    if (fromFile)
-        loaded.writeTo(buffer.data(), int(buffer.size()), mask, length);
-    else
-        pat::buildPattern(codes, length, buffer.data(), int(buffer.size()));
+    pat::buildPattern(codes, length, buffer.data(), int(buffer.size()), &loaded.values);
 
     vk7248fp_patternRun run(session.vi());
     vk7248fp_patternRun::Settings settings;

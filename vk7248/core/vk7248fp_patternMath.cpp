@@ -1,6 +1,7 @@
 #include "vk7248fp_patternMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace vk7248fp_patternMath {
@@ -17,7 +18,7 @@ int bitCount(int mask)
 
 bool isUsed(int code)
 {
-    return code >= Random && code <= Incremental;
+    return code >= Random && code <= FromFile;
 }
 
 int usedGroupCount(const int codes[groupCount])
@@ -49,7 +50,8 @@ uint16_t patternValue(int code, int scan)
     }
 }
 
-int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int bufferWords)
+int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int bufferWords,
+                 const FileValues *file)
 {
     const int used = usedGroupCount(codes);
     if (used == 0 || !buffer || bufferWords < 1)
@@ -59,8 +61,15 @@ int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int 
     for (int g = 0; g < groupCount; ++g) {
         if (!isUsed(codes[g]))
             continue;
-        for (int i = 0; i < scans; ++i)
-            buffer[i * used + slot] = patternValue(codes[g], i);
+        if (codes[g] == FromFile) {
+            const std::vector<uint8_t> none;
+            const std::vector<uint8_t> &values = file ? (*file)[size_t(g)] : none;
+            for (int i = 0; i < scans; ++i)
+                buffer[i * used + slot] = size_t(i) < values.size() ? values[size_t(i)] : 0;
+        } else {
+            for (int i = 0; i < scans; ++i)
+                buffer[i * used + slot] = patternValue(codes[g], i);
+        }
         ++slot;
     }
     return used;
@@ -99,6 +108,18 @@ std::optional<int> generationMaxLength(int fifoSize, int usedMask)
     const int groups = bitCount(usedMask);
     return std::clamp(std::min(fifoSize / (2 * pairs), sampleBufferWords / groups), 1,
                       sampleBufferWords);
+}
+
+std::optional<int> rateBoxKiloHertz(double scansPerSecond)
+{
+    if (!std::isfinite(scansPerSecond))
+        return std::nullopt;
+    const double kHz = scansPerSecond / 1000.0;
+    const double whole = std::round(kHz);
+    // A rate written as text may carry a last-digit error.
+    if (std::fabs(kHz - whole) > 1e-9 * std::max(whole, 1.0) || whole < 10.0 || whole > 833.0)
+        return std::nullopt;
+    return int(whole);
 }
 
 } // namespace vk7248fp_patternMath

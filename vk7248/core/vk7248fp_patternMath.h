@@ -1,8 +1,10 @@
 #ifndef VK7248FP_PATTERNMATH_H
 #define VK7248FP_PATTERNMATH_H
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The arithmetic of pattern runs: the generated patterns and their buffer
 // layout, and how many scans the card FIFO and the 32768-word sample buffer
@@ -22,26 +24,35 @@ enum PatternCode {
     FlyingZero = 3,
     ZeroFF = 4,
     AA55 = 5,
-    Incremental = 6
+    Incremental = 6,
+    // The group plays what a pattern file gave for it.
+    FromFile = 7
 };
 
-// A group generates when its code names a pattern (1 to 6).
+// What a pattern file holds, group by group and scan by scan (the values of
+// vk7248fp_loadedPattern); a group the file does not fill has none.
+using FileValues = std::array<std::vector<uint8_t>, groupCount>;
+
+// A group generates when its code names a pattern (1 to 7).
 bool isUsed(int code);
 int usedGroupCount(const int codes[groupCount]);
 // Bit g set for each used group g (group g + 1).
 int usedGroupMask(const int codes[groupCount]);
 
 // The 8-bit value of pattern `code` in scan `scan` (from 0). Random draws
-// the next rand() and keeps its low eight bits; Disabled and unknown codes
-// give 0 and draw nothing.
+// the next rand() and keeps its low eight bits; Disabled, FromFile (which
+// buildPattern takes from the file) and unknown codes give 0 and draw
+// nothing.
 uint16_t patternValue(int code, int scan);
 
 // Fills buffer (bufferWords long) with `length` scans of the used groups, one
 // word per used group and scan, the groups in ascending order: word
 // i * U + slot. High bytes are 0; words past the pattern keep their contents.
-// Random groups draw rand() scan by scan, lowest group first. Scans that do
-// not fit the buffer are not built (nor drawn). Returns U, the used groups.
-int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int bufferWords);
+// Random groups draw rand() scan by scan, lowest group first. FromFile groups
+// take their values from `file`, 0 where it has none. Scans that do not fit
+// the buffer are not built (nor drawn). Returns U, the used groups.
+int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int bufferWords,
+                 const FileValues *file = nullptr);
 
 // FIFO pairs (groups 1-2, 3-4, 5-6) with at least one group of `groupMask`.
 int pairsInUse(int groupMask);
@@ -62,6 +73,11 @@ std::optional<int> acquisitionMaxScans(int fifoSize, int groupMask);
 // use), held to length x used groups <= 32768 and to at least 1. No value
 // when no group is used: the limit stays as it was.
 std::optional<int> generationMaxLength(int fifoSize, int usedMask);
+
+// The set-up dialogs' scan-rate box shows whole kilohertz from 10 to 833. A
+// rate in scans per second the box can show exactly gives its box value in
+// kHz; any other (a fraction of a kilohertz, out of range, not a rate) none.
+std::optional<int> rateBoxKiloHertz(double scansPerSecond);
 
 } // namespace vk7248fp_patternMath
 
