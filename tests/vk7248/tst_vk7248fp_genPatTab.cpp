@@ -4,6 +4,10 @@
 #include "ModalAnswerer.h"
 #include "TabTestSupport.h"
 #include "vk5927fp_messages.h"
+#include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_acqSetup.h"
+#include "vk7248fp_capture.h"
+#include "vk7248fp_captureFile.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_globals.h"
@@ -21,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <qwt_plot.h>
@@ -112,6 +117,9 @@ private slots:
     void destroyedDuringRun();
     void runGoesOnUnderModalBox();
     void stopReleasedAfterTheEndStartsNothing();
+    void capturePlaysBackFromFile_data();
+    void capturePlaysBackFromFile();
+    void demoShowsLoadedPattern();
 
 private:
     vk7248fp_genPatTab *benchTab();
@@ -667,6 +675,107 @@ void tst_vk7248fp_genPatTab::stopReleasedAfterTheEndStartsNothing()
     t->generateButton()->click();
     QVERIFY(waitForRunEnd(t));
     QCOMPARE(signal.count(), 4);
+}
+
+void tst_vk7248fp_genPatTab::capturePlaysBackFromFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("VCD") << "capture.vcd";
+    QTest::newRow("CSV") << "capture.csv";
+}
+
+// Acquired on the bench, saved, loaded into the generation set-up and played
+// once: what the card drives is the capture, scan for scan.
+void tst_vk7248fp_genPatTab::capturePlaysBackFromFile()
+{
+    QFETCH(QString, name);
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    vk7248fp_acqPatTab acq(nullptr, vi);
+    for (int g = 0; g < 6; ++g)
+        acq.setupDialog()->groupCheckBox(g)->setChecked(g == 0 || g == 2);
+    acq.setupDialog()->setNumOfScansMax();
+    acq.setupDialog()->numOfScansBox()->setValue(500);
+    acq.setupDialog()->scanRateBox()->setValue(100.0);
+    {
+        RunStepper stepper(acq.patternRun(), 100 * kUs);
+        acq.acquireButton()->click();
+        QVERIFY(waitForRunEnd(&acq));
+    }
+    QCOMPARE(acq.scanCount(), 500);
+    vk7248fp_capture capture;
+    capture.buffer = acq.sampleBuffer();
+    capture.scans = acq.scanCount();
+    capture.groupMask = acq.groupMask();
+    capture.scanRateHz = 100000.0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QString error;
+    QVERIFY2(vk7248fp_captureFile::save(
+                 path,
+                 vk7248fp_captureFile::write(
+                     vk7248fp_captureFile::formatFor(path, vk7248fp_captureFile::Format::Csv),
+                     capture, 0, capture.scans),
+                 &error),
+             qPrintable(error));
+
+    {
+        ModalAnswerer answerer;
+        answerer.act([&](QDialog *d) {
+            auto *setup = qobject_cast<vk7248fp_genSetup *>(d);
+            setup->patternBox(0)->setCurrentIndex(pat::Disabled);
+            QVERIFY(setup->loadFile(path));
+            d->accept();
+        });
+        t->setupButton()->click();
+    }
+    QCOMPARE(t->scanCount(), 500);
+    QCOMPARE(t->setupDialog()->scanRateHz(), 100000.0);
+    RunStepper stepper(t->patternRun(), 1 * kMs);
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    for (int slot = 0; slot < 2; ++slot) {
+        const std::vector<uint8_t> played = recorded(slot == 0 ? 1 : 3);
+        QCOMPARE(played.size(), size_t(500));
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(int(played[size_t(i)]), acq.sampleBuffer()[2 * i + slot] & 0xFF);
+    }
+}
+
+// In demo mode a file loads and its pattern is plotted; "Generate" still
+// does nothing.
+void tst_vk7248fp_genPatTab::demoShowsLoadedPattern()
+{
+    vk7248fp_genPatTab t(nullptr, 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.csv");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("G2\n0x01\n0x03\n0x02\n0x80\n");
+    f.close();
+    ModalAnswerer answerer;
+    answerer.act([&](QDialog *d) {
+        QVERIFY(qobject_cast<vk7248fp_genSetup *>(d)->loadFile(path));
+        d->accept();
+    });
+    t.setupButton()->click();
+    QCOMPARE(t.scanCount(), 4);
+    QVERIFY(t.patternPlot()->groupButton(1)->isEnabled());
+    t.patternPlot()->groupButton(1)->setChecked(true);
+    const QwtPlotCurve *ch1 = t.patternPlot()->curve(0);
+    const QwtPlotCurve *ch2 = t.patternPlot()->curve(1);
+    QVERIFY(ch1 && ch2);
+    const int used = t.usedGroupCount();
+    const int slot = 1; // group 1 keeps its random pattern in slot 0
+    for (int i = 0; i < 4; ++i) {
+        const int word = t.patternBuffer()[i * used + slot];
+        QCOMPARE(word, QVector<int>({0x01, 0x03, 0x02, 0x80})[i]);
+        QCOMPARE(curveLevel(ch1, i, 0.2), word & 1);
+        QCOMPARE(curveLevel(ch2, i, 1.4), (word >> 1) & 1);
+    }
+    QSignalSpy signal(&t, &vk7248fp_genPatTab::startStopSignal);
+    t.generateButton()->click();
+    QCOMPARE(signal.count(), 0);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

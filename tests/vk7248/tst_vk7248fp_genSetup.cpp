@@ -1,8 +1,18 @@
 #include "vk7248fp_genSetup.h"
 
+#include "CaptureTestSupport.h"
 #include "ModalAnswerer.h"
+#include "SigrokSupport.h"
+#include "vk7248fp_captureFile.h"
+#include "vk7248fp_patternMath.h"
 
 #include <QtTest>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +64,15 @@ private slots:
     void valuesSurviveClosing_data();
     void valuesSurviveClosing();
 
+    void loadsFiles_data();
+    void loadsFiles();
+    void brokenFilesChangeNothing_data();
+    void brokenFilesChangeNothing();
+    void longFileCutToTheFifo();
+    void fromFileAsksForAFile_data();
+    void fromFileAsksForAFile();
+    void windowLiveWhileReading();
+
 private:
     std::unique_ptr<vk7248fp_genSetup> dialog;
 };
@@ -80,8 +99,8 @@ void tst_vk7248fp_genSetup::construction()
     for (int g = 1; g <= 6; ++g)
         QVERIFY(labels.contains(QStringLiteral("Group %1").arg(g)));
 
-    const QStringList patterns{"Disabled",  "Random",    "Flying '1'", "Flying '0'",
-                               "'00'/'FF'", "'AA'/'55'", "Incremental"};
+    const QStringList patterns{"Disabled",  "Random",    "Flying '1'",  "Flying '0'",
+                               "'00'/'FF'", "'AA'/'55'", "Incremental", "From File"};
     for (int g = 0; g < 6; ++g) {
         QComboBox *box = dialog->patternBox(g);
         QCOMPARE(itemsOf(box), patterns);
@@ -95,6 +114,10 @@ void tst_vk7248fp_genSetup::construction()
                      "of #FE, #FD, #FB ... #7F;<li><b>'00'/'FF'</b> - sequence of #00, #FF, #00 "
                      "... #FF;<li><b>'AA'/'55'</b> - sequence of #AA, #55, #AA ... "
                      "#55;<li><b>Incremental</b> - sequence of #01, #02, #03 ... #FF;</ul>")
+                     .arg(g + 1));
+        QCOMPARE(box->itemData(7, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Plays the values a pattern file holds for Group %1 (see \"Load "
+                                "File...\")")
                      .arg(g + 1));
     }
 
@@ -132,7 +155,11 @@ void tst_vk7248fp_genSetup::construction()
     QStringList buttons;
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
         buttons << b->text();
-    QCOMPARE(buttons, QStringList{"OK"});
+    QCOMPARE(buttons, (QStringList{"Load File...", "OK"}));
+    QCOMPARE(dialog->loadFileButton()->toolTip(), dialog->loadFileButton()->whatsThis());
+    QVERIFY(!dialog->loadFileButton()->toolTip().isEmpty());
+    QVERIFY(!dialog->fileInfoLabel()->isVisibleTo(dialog.get()));
+    QVERIFY(!dialog->loadedPattern());
 }
 
 void tst_vk7248fp_genSetup::lengthLimits_data()
@@ -239,6 +266,236 @@ void tst_vk7248fp_genSetup::valuesSurviveClosing()
     QVERIFY(dialog->infiniteBox()->isChecked());
     QCOMPARE(dialog->clockSourceCode(), 5);
     QVERIFY(!dialog->scanRateBox()->isEnabled());
+}
+
+namespace {
+struct DialogState {
+    QVector<int> codes;
+    int length;
+    double rate;
+    bool fileShown;
+    bool operator==(const DialogState &o) const
+    {
+        return codes == o.codes && length == o.length && rate == o.rate && fileShown == o.fileShown;
+    }
+};
+
+DialogState stateOf(vk7248fp_genSetup *d)
+{
+    DialogState s{
+        {}, d->lengthBox()->value(), d->scanRateBox()->value(), d->fileInfoLabel()->isVisibleTo(d)};
+    for (int g = 0; g < 6; ++g)
+        s.codes << d->patternBox(g)->currentIndex();
+    return s;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+void tst_vk7248fp_genSetup::loadsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: made by sigrok-cli's demo device
+    QTest::addColumn<QVector<int>>("codes");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<double>("rate"); // the rate box afterwards, in kHz
+    QTest::addColumn<QString>("info");
+
+    auto own = capturetest::make(0x05, 300, 100000.0);
+    const QByteArray vcd =
+        vk7248fp_captureFile::write(vk7248fp_captureFile::Format::Vcd, own->capture, 0, 300);
+    const QByteArray csv =
+        vk7248fp_captureFile::write(vk7248fp_captureFile::Format::Csv, own->capture, 0, 300);
+    // Group 1 keeps "Random"; group 5 chosen "Incremental" beforehand.
+    QTest::newRow("own VCD") << "capture.vcd" << vcd << QVector<int>{7, 0, 7, 0, 6, 0} << 300
+                             << 100.0
+                             << "Loaded \"capture.vcd\" (VCD (this panel)): 300 scans, "
+                                "groups 1, 3, 100 kHz.";
+    QTest::newRow("own CSV") << "capture.csv" << csv << QVector<int>{7, 0, 7, 0, 6, 0} << 300
+                             << 100.0
+                             << "Loaded \"capture.csv\" (CSV (this panel)): 300 scans, "
+                                "groups 1, 3, 100 kHz.";
+    QTest::newRow("hand-made CSV, decimal")
+        << "hand.csv" << QByteArray("G2,G6\n1,200\n2,201\n3,202\n")
+        << QVector<int>{1, 7, 0, 0, 6, 7} << 3 << 10.0 << "Loaded \"hand.csv\"";
+    QTest::newRow("sigrok-cli demo VCD")
+        << "demo.vcd" << QByteArray() << QVector<int>{7, 0, 0, 0, 6, 0} << 100 << 200.0
+        << "Loaded \"demo.vcd\"";
+}
+
+// A file sets the groups it fills to "From File", the length to its scans
+// and, when the box can show it, the rate to its own; the other groups keep
+// their patterns.
+void tst_vk7248fp_genSetup::loadsFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QVector<int>, codes);
+    QFETCH(int, length);
+    QFETCH(double, rate);
+    QFETCH(QString, info);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (content.isEmpty()) {
+        QVector<QVector<int>> rows;
+        QString why;
+        QVERIFY2(sigroktest::demo("demo", {"--channels", "D0,D1,D2,D3,D4,D5,D6,D7"}, 100, "vcd",
+                                  &content, &rows, &why),
+                 qPrintable(why));
+    }
+    QVERIFY(writeFile(path, content));
+    dialog->patternBox(4)->setCurrentIndex(6);
+
+    ModalAnswerer answerer; // none expected
+    QVERIFY(dialog->loadFile(path));
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(stateOf(dialog.get()).codes, codes);
+    QCOMPARE(dialog->lengthBox()->value(), length);
+    QCOMPARE(dialog->scanRateBox()->value(), rate);
+    QVERIFY2(dialog->fileInfoLabel()->text().startsWith(info),
+             qPrintable(dialog->fileInfoLabel()->text()));
+    QVERIFY(dialog->fileInfoLabel()->isVisibleTo(dialog.get()));
+    QVERIFY(!dialog->fileMappingView()->toPlainText().isEmpty());
+    QVERIFY(dialog->loadedPattern());
+    QCOMPARE(dialog->loadedPattern()->scans, length);
+}
+
+void tst_vk7248fp_genSetup::brokenFilesChangeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // "<missing>": no file at all
+    QTest::addColumn<QString>("message");    // a part of the box's text
+    QTest::newRow("missing") << "none.vcd" << QByteArray("<missing>") << "none.vcd";
+    QTest::newRow("empty") << "empty.csv" << QByteArray() << "empty.csv";
+    QTest::newRow("VCD syntax error")
+        << "bad.vcd"
+        << QByteArray("$timescale 1 us $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                      "#0\n1!\n#zz\n")
+        << "Line 6";
+    QTest::newRow("CSV without a usable column")
+        << "words.csv" << QByteArray("name\nfoo\nbar\n") << "words.csv";
+    QByteArray many = "$timescale 1 us $end\n";
+    for (int i = 0; i < 49; ++i)
+        many +=
+            "$var wire 1 s" + QByteArray::number(i) + " sig" + QByteArray::number(i) + " $end\n";
+    many += "$enddefinitions $end\n#0\n";
+    for (int i = 0; i < 49; ++i)
+        many += "0s" + QByteArray::number(i) + "\n";
+    QTest::newRow("49 signals") << "many.vcd" << many << "48";
+}
+
+// A file that cannot be loaded says why in a box and leaves the dialog as it
+// was, an earlier file included.
+void tst_vk7248fp_genSetup::brokenFilesChangeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("good.csv"), "G4\n0x01\n0x02\n"));
+    QVERIFY(dialog->loadFile(dir.filePath("good.csv")));
+    dialog->scanRateBox()->setValue(250);
+    const DialogState before = stateOf(dialog.get());
+    const QString infoBefore = dialog->fileInfoLabel()->text();
+    const QString path = dir.filePath(name);
+    if (content != "<missing>")
+        QVERIFY(writeFile(path, content));
+
+    ModalAnswerer answerer;
+    answerer.answer("OK");
+    QVERIFY(!dialog->loadFile(path));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QVERIFY2(answerer.seen[0].text.contains(message), qPrintable(answerer.seen[0].text));
+    QVERIFY(stateOf(dialog.get()) == before);
+    QCOMPARE(dialog->fileInfoLabel()->text(), infoBefore);
+    QCOMPARE(dialog->loadedPattern()->groupMask, 0x08);
+}
+
+// 10000 scans of groups 1 and 3, two FIFO pairs: at most 4096 fit; the
+// pattern is cut and a box says so.
+void tst_vk7248fp_genSetup::longFileCutToTheFifo()
+{
+    QTemporaryDir dir;
+    QByteArray csv = "G1,G3\n";
+    for (int i = 0; i < 10000; ++i)
+        csv += QByteArray::number(i & 0xFF) + ',' + QByteArray::number((i >> 8) & 0xFF) + '\n';
+    QVERIFY(writeFile(dir.filePath("long.csv"), csv));
+    ModalAnswerer answerer;
+    answerer.answer("OK");
+    QVERIFY(dialog->loadFile(dir.filePath("long.csv")));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text,
+             QString("The file holds 10000 scans; groups 1, 3 can play at most 4096, so the "
+                     "pattern is cut to 4096 scans."));
+    QCOMPARE(dialog->lengthBox()->value(), 4096);
+    QCOMPARE(dialog->loadedPattern()->scans, 10000);
+}
+
+void tst_vk7248fp_genSetup::fromFileAsksForAFile_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: the file dialog is cancelled
+    QTest::addColumn<int>("group3");      // group 3's box afterwards
+    QTest::newRow("cancelled: back to the former pattern") << QByteArray() << 5;
+    QTest::newRow("a file of group 3") << QByteArray("G3\n0x10\n0x20\n") << 7;
+    QTest::newRow("a file without group 3") << QByteArray("G2\n0x10\n") << 5;
+}
+
+// "From File" chosen with no file loaded opens the file dialog.
+void tst_vk7248fp_genSetup::fromFileAsksForAFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, group3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pattern.csv");
+    QVERIFY(writeFile(path, file));
+    chooseItem(dialog->patternBox(2), 5);
+    ModalAnswerer answerer;
+    answerer.act([&](QDialog *d) {
+        auto *files = qobject_cast<QFileDialog *>(d);
+        QVERIFY(files);
+        if (file.isEmpty()) {
+            d->reject();
+            return;
+        }
+        // As a user types it: the file name field takes a whole path.
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        d->accept();
+    });
+    dialog->patternBox(2)->setCurrentIndex(7);
+    emit dialog->patternBox(2)->activated(7);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QString("Load Pattern File"));
+    QCOMPARE(dialog->patternBox(2)->currentIndex(), group3);
+    QCOMPARE(bool(dialog->loadedPattern()), !file.isEmpty());
+}
+
+// A large file is read on another thread: the window handles events all
+// the while.
+void tst_vk7248fp_genSetup::windowLiveWhileReading()
+{
+    QTemporaryDir dir;
+    QByteArray csv = "scan,G1,G2\n";
+    csv.reserve(20 << 20);
+    for (int i = 0; i < 1000000; ++i)
+        csv += QByteArray::number(i) + ",0x" + QByteArray::number(i & 0xFF, 16) + ',' +
+               QByteArray::number((i * 7) & 0xFF) + '\n';
+    QVERIFY(writeFile(dir.filePath("big.csv"), csv));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    ModalAnswerer answerer;
+    answerer.answer("OK"); // the cut to the FIFO
+    QVERIFY(dialog->loadFile(dir.filePath("big.csv")));
+    QVERIFY(ticks > 0);
+    QCOMPARE(dialog->lengthBox()->value(), 8192);
 }
 
 QTEST_MAIN(tst_vk7248fp_genSetup)

@@ -115,8 +115,8 @@ void tst_vk7248fp_patternMath::fileGroups()
     pat::FileValues file;
     file[0] = {0x11, 0x22, 0x33};
     file[2] = {0xA1, 0xA2, 0xA3, 0xA4};
-    const int codes[6] = {pat::FromFile, pat::Incremental, pat::FromFile, pat::FromFile,
-                          pat::Disabled, pat::Random};
+    const int codes[6] = {pat::FromFile, pat::Incremental, pat::FromFile,
+                          pat::FromFile, pat::Disabled,    pat::Random};
     const QVector<int> draws = nextRandValues(4);
     QCOMPARE(draws.size(), 4);
     std::vector<uint16_t> buffer = freshBuffer();

@@ -113,7 +113,9 @@ void vk7248fp_genPatTab::setupGen()
     setup->exec();
     pattern = setup->readPattern();
     scansCollected = setup->lengthBox()->value();
-    usedGroups = pat::buildPattern(pattern, scansCollected, daqBuffer.data(), bufferWords);
+    const vk7248fp_loadedPattern *file = setup->loadedPattern();
+    usedGroups = pat::buildPattern(pattern, scansCollected, daqBuffer.data(), bufferWords,
+                                   file ? &file->values : nullptr);
     plot->newData(usedGroups, scansCollected, pat::usedGroupMask(pattern));
 }
 

@@ -2,22 +2,30 @@
 #define VK7248FP_GENSETUP_H
 
 #include "vk7248fp_clockSetting.h"
+#include "vk7248fp_loadedPattern.h"
 
 #include <QDialog>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 
 // Set-up of a pattern generation: the pattern of each group (or none), the
 // pattern length, once or repeatedly, clock source and scan rate. The
 // generation tab keeps one, shows it from its Setup button and reads its
 // widgets; the pattern itself is built by vk7248fp_patternMath::buildPattern.
+// Besides the built-in patterns a group may play what a VCD or CSV file
+// holds ("From File", "Load File..."); the file is read on another thread,
+// so the window stays live and a long read can be cancelled.
 class vk7248fp_genSetup : public QDialog
 {
     Q_OBJECT
@@ -44,6 +52,17 @@ public:
     const int *readPattern();
     const int *pattern() const { return patternCodes.data(); }
 
+    QPushButton *loadFileButton() const { return loadButton; }
+    QLabel *fileInfoLabel() const { return fileInfo; }
+    QPlainTextEdit *fileMappingView() const { return fileMapping; }
+    // The pattern file the "From File" groups play; null before one loaded.
+    const vk7248fp_loadedPattern *loadedPattern() const { return loaded.get(); }
+    // Loads a pattern file as "Load File..." does after its file dialog:
+    // on success the groups it fills play it, the length and (when the box
+    // can show it) the rate are the file's; on failure a box says why and
+    // nothing in the dialog changes. Returns whether it loaded.
+    bool loadFile(const QString &path);
+
     // What a run passes to the driver: the clock-source index + 1; the scan
     // rate in scans per second.
     int clockSourceCode() const;
@@ -55,6 +74,11 @@ public slots:
     void clkSrcSelected(int index);
 
 private:
+    void chooseFile();
+    void patternChosen(int group, int index);
+    bool readFile(const QString &path, vk7248fp_loadedPattern *pattern, QString *error);
+    void apply(const QString &path, std::unique_ptr<vk7248fp_loadedPattern> pattern);
+
     std::array<QComboBox *, groupCount> patternBoxes{};
     QSpinBox *length = nullptr;
     QCheckBox *infinite = nullptr;
@@ -62,6 +86,14 @@ private:
     int fifoSize = 0;
     uint32_t d_vi = 0;
     std::array<int, groupCount> patternCodes{};
+    // Each box's choice before the last one, to go back to when "From File"
+    // finds no file.
+    std::array<int, groupCount> shownCodes{};
+    QPushButton *loadButton = nullptr;
+    QLabel *fileInfo = nullptr;
+    QPlainTextEdit *fileMapping = nullptr;
+    std::unique_ptr<vk7248fp_loadedPattern> loaded;
+    bool loading = false;
 };
 
 #endif
