@@ -3,6 +3,7 @@
 #include "reportDriverStatus.h"
 #include "vk7248.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_measureMath.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_runControls.h"
@@ -59,6 +60,8 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     // Modal; what the dialog's widgets hold when a run starts is what counts,
     // so its result is not looked at.
     connect(setupPb, &QPushButton::clicked, setup, &QDialog::exec);
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
 
     plot->selGrpToPlot();
 }
@@ -118,6 +121,7 @@ void vk7248fp_acqPatTab::startAcq()
         numOfGroups = nGroups;
         for (int i = 0; i < numOfGroups * numOfScans; ++i)
             daqBuffer[i] = uint16_t(std::rand());
+        plot->setScanRate(vk7248fp_measureMath::knownScanRate(clkSrc, scanRate));
         showNewData();
         return;
     }
@@ -201,6 +205,7 @@ void vk7248fp_acqPatTab::runAcquisition(int clkSrc, double scanRate)
         plot->setContent(numOfGroups, 0, groups);
         return;
     }
+    plot->setScanRate(vk7248fp_measureMath::knownScanRate(clkSrc, scanRate));
     showNewData();
 }
 

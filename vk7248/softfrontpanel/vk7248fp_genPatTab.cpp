@@ -5,6 +5,7 @@
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_genSetup.h"
+#include "vk7248fp_measureMath.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_runControls.h"
@@ -61,6 +62,8 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     layout->addStretch();
 
     pattern = setup->readPattern();
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
     plot->setContent(usedGroups, scansCollected, pat::usedGroupMask(pattern));
     plot->selGrpToPlot();
 }
@@ -104,6 +107,8 @@ void vk7248fp_genPatTab::setupGen()
     pattern = setup->readPattern();
     scansCollected = setup->lengthBox()->value();
     usedGroups = pat::buildPattern(pattern, scansCollected, daqBuffer.data(), bufferWords);
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
     plot->newData(usedGroups, scansCollected, pat::usedGroupMask(pattern));
 }
 
