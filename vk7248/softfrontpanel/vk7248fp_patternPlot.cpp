@@ -4,6 +4,7 @@
 #include "vk7248fp_cursorReadout.h"
 #include "vk7248fp_curveData.h"
 #include "vk7248fp_globals.h"
+#include "vk7248fp_laneMarker.h"
 #include "vk7248fp_measureMath.h"
 
 #include <QAction>
@@ -209,7 +210,7 @@ void vk7248fp_patternPlot::createItems()
     const QPen linePen(QBrush(Qt::black), 0, Qt::DashDotLine, Qt::SquareCap, Qt::BevelJoin);
     const QPen curvePen(QColor(Qt::green), 0);
     for (int c = 0; c < markerSlots; ++c) {
-        auto *marker = new QwtPlotMarker;
+        auto *marker = new vk7248fp_laneMarker;
         marker->setLineStyle(QwtPlotMarker::HLine);
         marker->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
         marker->setLinePen(linePen);
@@ -271,12 +272,20 @@ void vk7248fp_patternPlot::selGrpToPlot()
         const bool viewMoved = !m_drawnValid || drawn.start != m_drawn.start ||
                                drawn.count != m_drawn.count ||
                                drawn.generation != m_drawn.generation;
+        // Another group over the same scans: the curves span the same x, so
+        // the autoscaled axis stays as it is and only the canvas is redrawn.
+        const bool sameAxes =
+            !viewMoved && drawn.stride == m_drawn.stride && drawn.group >= 0 && m_drawn.group >= 0;
         rebuild(drawn);
         m_drawn = drawn;
         m_drawnValid = true;
         // Asks for a repaint: Qt merges it with whatever else the same
         // action changed on the canvas.
-        m_plot->replot();
+        auto *canvas = qobject_cast<QwtPlotCanvas *>(m_plot->canvas());
+        if (sameAxes && canvas)
+            canvas->replot();
+        else
+            m_plot->replot();
         updateCursors();
         if (viewMoved)
             emit viewChanged();
