@@ -55,8 +55,14 @@ QRect vk7248fp_cursorOverlay::tagRect(int cursor) const
 {
     const QFontMetrics metrics(font());
     const QSize size(metrics.horizontalAdvance(QLatin1Char('B')) + 6, metrics.height() + 2);
-    // B's tag hangs below A's, so both stay readable when the lines meet.
-    return QRect(QPoint(m_x[size_t(cursor)] + 1, 2 + cursor * size.height()), size);
+    // Right of the line, or left of it at the canvas's right end.
+    const int lineX = m_x[size_t(cursor)];
+    const int x = lineX + 1 + size.width() <= width() ? lineX + 1 : lineX - size.width();
+    QRect tag(QPoint(x, 2), size);
+    // B's tag hangs below A's where the two would meet.
+    if (cursor == 1 && m_x[0] >= 0 && tagRect(0).intersects(tag))
+        tag.translate(0, size.height());
+    return tag;
 }
 
 QRegion vk7248fp_cursorOverlay::maskHint() const

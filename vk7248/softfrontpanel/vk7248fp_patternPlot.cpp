@@ -38,10 +38,13 @@ namespace mm = vk7248fp_measureMath;
 namespace {
 
 const char *const cursorHelp =
-    "Click places cursor A, Shift+click cursor B; dragging moves the nearer cursor, Esc removes "
-    "both.\nLeft/Right move the cursor placed last by one scan, Ctrl+Left/Ctrl+Right to the "
-    "previous/next edge of the channel clicked last (turning the page), Home/End to the first/last "
-    "scan.\nCtrl+wheel zooms in and out around the mouse, Ctrl+0 goes back to whole pages.";
+    "Click places cursor A, Shift+click cursor B; dragging moves the\n"
+    "nearer cursor, Esc removes both. The keys move the cursor placed\n"
+    "last (A or B chooses): Left/Right by one scan, Ctrl+Left/Ctrl+Right\n"
+    "to the previous/next edge of the channel clicked last (turning the\n"
+    "page), Home/End to the first/last scan.\n"
+    "Ctrl+wheel zooms in and out around the mouse, Ctrl+0 goes back to\n"
+    "whole pages.";
 
 constexpr int wheelStep = 120; // one notch of a mouse wheel
 
@@ -82,6 +85,7 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     // the plot's own text.
     QWidget *canvas = m_plot->canvas();
     canvas->setFocusPolicy(Qt::StrongFocus);
+    canvas->setAccessibleName(QStringLiteral("Pattern plot"));
     canvas->setWhatsThis(m_plot->whatsThis() + QLatin1Char('\n') + QLatin1String(cursorHelp));
     canvas->setToolTip(canvas->whatsThis());
     canvas->installEventFilter(this);
