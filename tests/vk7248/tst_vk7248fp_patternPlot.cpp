@@ -108,6 +108,7 @@ private:
     // Canvas point of scan `scan` in the lane of channel `lane` (0 to 7).
     QPoint pointAt(int scan, int lane = 0) const;
     void click(int scan, bool shift = false, int lane = 0);
+    void clickAll(const Scans &scans, const Scans &shifted); // shifted[i] 1: Shift+click
     void press(int combo); // a key with its modifiers, as Qt::Key | Qt::Modifier
     void wheel(int scan, int notches);
     QString line(int row) const; // 0, 1: cursors A, B; 2: between them
@@ -173,6 +174,12 @@ void tst_vk7248fp_patternPlot::click(int scan, bool shift, int lane)
 {
     QTest::mouseClick(canvas(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
                       pointAt(scan, lane));
+}
+
+void tst_vk7248fp_patternPlot::clickAll(const Scans &scans, const Scans &shifted)
+{
+    for (int i = 0; i < scans.size(); ++i)
+        click(scans[i], shifted.value(i) != 0);
 }
 
 void tst_vk7248fp_patternPlot::press(int combo)
@@ -637,8 +644,7 @@ void tst_vk7248fp_patternPlot::readoutAfterClicks()
 
     showCapture();
     plot->setScanRate(rate);
-    for (int i = 0; i < clicks.size(); ++i)
-        click(clicks[i], shifted[i] != 0);
+    clickAll(clicks, shifted);
     QTEST(line(0), "a");
     QTEST(line(1), "b");
     QTEST(line(2), "between");
@@ -672,8 +678,7 @@ void tst_vk7248fp_patternPlot::dragMovesNearerCursor()
     QFETCH(int, to);
 
     showCapture();
-    for (int i = 0; i < clicks.size(); ++i)
-        click(clicks[i], shifted[i] != 0);
+    clickAll(clicks, shifted);
     const Qt::KeyboardModifiers modifiers = shiftDrag ? Qt::ShiftModifier : Qt::NoModifier;
     QTest::mousePress(canvas(), Qt::LeftButton, modifiers, pointAt(from));
     // Past the end of the page the mouse leaves the canvas.
@@ -729,8 +734,7 @@ void tst_vk7248fp_patternPlot::keys()
     QFETCH(Keys, keys);
 
     showCapture();
-    for (int i = 0; i < clicks.size(); ++i)
-        click(clicks[i], shifted[i] != 0);
+    clickAll(clicks, shifted);
     for (int combo : keys)
         press(combo);
     QTEST(plot->cursorScan(Plot::CursorA), "a");

@@ -433,19 +433,19 @@ void vk7248fp_patternPlot::leaveZoom(int keepScan)
 
 void vk7248fp_patternPlot::setCursorScan(Cursor cursor, int scan)
 {
-    int &place = m_cursor[cursor];
+    int &at = m_cursor[cursor];
     if (scan < 0 || m_scans == 0) {
-        if (place < 0)
+        if (at < 0)
             return;
-        place = -1;
+        at = -1;
         updateCursors();
         emit cursorsChanged();
         return;
     }
     scan = std::min(scan, m_scans - 1);
     m_active = cursor;
-    const bool moved = place != scan;
-    place = scan;
+    const bool moved = at != scan;
+    at = scan;
     showScan(scan);
     updateCursors();
     if (moved)
@@ -516,11 +516,16 @@ bool vk7248fp_patternPlot::eventFilter(QObject *watched, QEvent *event)
         mousePress(mouse);
         return true;
     }
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // A release that never came (a box popped up meanwhile) ends the drag.
+        if (!(mouse->buttons() & Qt::LeftButton))
+            m_pressed = m_dragging = false;
         if (!m_pressed)
             return false;
-        mouseMove(static_cast<QMouseEvent *>(event));
+        mouseMove(mouse);
         return true;
+    }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || !m_pressed)
