@@ -84,6 +84,7 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     // The canvas takes the cursors' clicks and keys; its help adds them to
     // the plot's own text.
     QWidget *canvas = m_plot->canvas();
+    m_canvas = canvas;
     canvas->setFocusPolicy(Qt::StrongFocus);
     canvas->setAccessibleName(QStringLiteral("Pattern plot"));
     canvas->setWhatsThis(m_plot->whatsThis() + QLatin1Char('\n') + QLatin1String(cursorHelp));
@@ -505,8 +506,23 @@ int vk7248fp_patternPlot::scanAtPixel(int x) const
 
 bool vk7248fp_patternPlot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_plot || watched != m_plot->canvas())
+    // The canvas also sends events while the plot widget is being torn
+    // down: only the pointer is compared, and only input and resizes go on.
+    if (watched != m_canvas)
         return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Resize: break;
+    default: return false;
+    }
+    if (!m_plot)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

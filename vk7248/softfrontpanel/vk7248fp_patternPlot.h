@@ -168,6 +168,7 @@ private:
     bool wheel(QWheelEvent *event);
 
     QPointer<QwtPlot> m_plot;
+    const QObject *m_canvas = nullptr; // compared with, never followed
     QScrollBar *m_scrollBar = nullptr;
     vk7248fp_cursorReadout *m_readout = nullptr;
     QPointer<vk7248fp_cursorOverlay> m_overlay;
