@@ -148,6 +148,8 @@ int main(int argc, char *argv[])
             QElapsedTimer clock;
             clock.start();
             tab.acquireButton()->click();
+            // The plot paints when the event loop comes round.
+            QCoreApplication::processEvents();
             totals.push_back(double(clock.nsecsElapsed()) / 1e6);
             if (tab.scanCount() != 16384)
                 std::fprintf(stderr, "run %d read %d scans\n", i, tab.scanCount());
