@@ -21,7 +21,18 @@ private slots:
 
 namespace {
 
-enum class Change { None, Label, LabelBack, Canvas, Lane, Scroll, Pen, Symbol };
+enum class Change {
+    None,
+    Label,
+    LabelBack,
+    Canvas,
+    Lane,
+    Scroll,
+    Pen,
+    Symbol,
+    Cross,
+    NoLineScrolled
+};
 
 struct Scene {
     QRectF canvas{0, 0, 400, 200};
@@ -79,6 +90,9 @@ void tst_vk7248fp_laneMarker::samePixels_data()
     QTest::newRow("another page") << Change::Scroll << 2.5 << QPointF() << 1.0;
     QTest::newRow("another pen") << Change::Pen << 2.5 << QPointF() << 1.0;
     QTest::newRow("with a symbol") << Change::Symbol << 2.5 << QPointF() << 1.0;
+    QTest::newRow("a cross instead of a line") << Change::Cross << 2.5 << QPointF() << 1.0;
+    // Without a line the label stands at the marker's x.
+    QTest::newRow("no line, another page") << Change::NoLineScrolled << 2.5 << QPointF() << 1.0;
 }
 
 void tst_vk7248fp_laneMarker::samePixels()
@@ -123,6 +137,15 @@ void tst_vk7248fp_laneMarker::samePixels()
             m.setSymbol(
                 new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::blue), QPen(Qt::blue), QSize(7, 7)));
         });
+        break;
+    case Change::Cross: both([](QwtPlotMarker &m) { m.setLineStyle(QwtPlotMarker::Cross); }); break;
+    case Change::NoLineScrolled:
+        both([](QwtPlotMarker &m) {
+            m.setLineStyle(QwtPlotMarker::NoLine);
+            m.setValue(5.0, 2.5);
+        });
+        QCOMPARE(render(kept, scene), render(plain, scene));
+        scene.xFrom = 2.0;
         break;
     }
     QCOMPARE(render(kept, scene), render(plain, scene));

@@ -57,8 +57,11 @@ void vk7248fp_laneMarker::draw(QPainter *painter, const QwtScaleMap &xMap, const
         painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
         transform.type() <= QTransform::TxTranslate && integral(transform.dx()) &&
         integral(transform.dy()) && integral(painter->device()->devicePixelRatioF());
+    // Kept pixmaps cover a horizontal band: a lane's line and label.
     const QwtSymbol *markerSymbol = symbol();
-    if (!pixelExact || (markerSymbol && markerSymbol->style() != QwtSymbol::NoSymbol)) {
+    const bool band = lineStyle() == HLine && !canvasRect.isEmpty() &&
+                      !(markerSymbol && markerSymbol->style() != QwtSymbol::NoSymbol);
+    if (!pixelExact || !band) {
         QwtPlotMarker::draw(painter, xMap, yMap, canvasRect);
         return;
     }
@@ -67,8 +70,7 @@ void vk7248fp_laneMarker::draw(QPainter *painter, const QwtScaleMap &xMap, const
     geometry.canvasRect = canvasRect;
     // A horizontal line and its label lie where the canvas and y say,
     // whatever x the page has scrolled to.
-    geometry.position =
-        QPointF(lineStyle() == HLine ? 0.0 : xMap.transform(xValue()), yMap.transform(yValue()));
+    geometry.position = QPointF(0.0, yMap.transform(yValue()));
     geometry.font = painter->font();
     geometry.pixelRatio = painter->device()->devicePixelRatioF();
     geometry.pen = linePen();

@@ -17,8 +17,9 @@
 // stroking the dashes and laying out the text on every replot costs as much
 // as drawing a short page's curves. The line is kept for the canvas's
 // geometry, a label for each text it showed (a group toggle comes back to
-// labels already drawn). Printing to a vector device, a scaled painter or a
-// marker with a symbol draws as QwtPlotMarker does.
+// labels already drawn). Printing to a vector device, a scaled painter, a
+// marker with a symbol or with another line than a horizontal one draws as
+// QwtPlotMarker does.
 class vk7248fp_laneMarker : public QwtPlotMarker
 {
 public:
