@@ -1,9 +1,11 @@
-// Cost of the acquisition plot and of a whole acquisition: a plot update
-// (curves and markers rebuilt, then an immediate replot) of the largest page
-// (8192 scans, eight curves) and of a 40-scan page, side by side with a bare
-// QwtPlot replotting the same points; and a 16384-scan acquisition at the top
-// scan rate on the bench's real clock, from the click to the plotted result.
-// Prints "name value unit" lines.
+// Cost of the acquisition plot and of a whole acquisition: a group toggle
+// on the largest page (8192 scans, eight curves) and on a 40-scan page, with
+// every paint it causes, side by side with a bare QwtPlot replotting the same
+// points; and a 16384-scan acquisition at the top scan rate on the bench's
+// real clock, from the click to the plotted result. Prints "name value unit"
+// lines.
+#include "BenchTiming.h"
+#include "PaintCounter.h"
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
@@ -17,11 +19,11 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include <qwt_plot.h>
-#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 
 #include <algorithm>
@@ -31,28 +33,11 @@
 
 namespace {
 
-// Median of `runs` timings of `work`, in milliseconds.
-template <typename Work> double medianMs(int runs, Work work)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        t.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-// A QwtPlot of the tab plot's size holding copies of its eight curves,
-// painting within replot() as the tab's plot does.
+// A QwtPlot of the tab plot's size holding copies of its eight curves.
 struct BarePlot {
     explicit BarePlot(vk7248fp_patternPlot *source)
     {
         plot.resize(source->plot()->size());
-        if (auto *canvas = qobject_cast<QwtPlotCanvas *>(plot.canvas()))
-            canvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, true);
         plot.setCanvasBackground(QBrush(Qt::gray));
         plot.enableAxis(QwtPlot::yLeft, false);
         plot.setAxisScale(QwtPlot::yLeft, 0.0, 10.0, 10.0);
@@ -70,7 +55,13 @@ struct BarePlot {
         // Painting needs an exposed window, as the tab's plot has.
         if (!QTest::qWaitForWindowExposed(&plot))
             std::fprintf(stderr, "window not exposed\n");
+        replot();
+    }
+    // A replot with the paint it asks for.
+    void replot()
+    {
         plot.replot();
+        QCoreApplication::processEvents();
     }
     QwtPlot plot;
 };
@@ -80,14 +71,30 @@ void comparePage(const char *name, vk7248fp_acqPatTab &tab, int perPage)
     scansPerPage = perPage;
     vk7248fp_patternPlot *plot = tab.patternPlot();
     plot->refitPages();
-    const int runs = perPage > 1000 ? 31 : 201;
-    const double update = medianMs(runs, [&] { plot->selGrpToPlot(); });
-    // The panel's plot repainted as it stands: its channel lines and labels
-    // are drawn too, which the bare plot does not have.
-    const double ownReplot = medianMs(runs, [&] { plot->plot()->replot(); });
+    QCoreApplication::processEvents();
+    const int runs = perPage > 1000 ? 31 : 401;
     BarePlot bare(plot);
-    const double replot = medianMs(runs, [&] { bare.plot.replot(); });
+    PaintCounter canvasPaints(plot->plot()->canvas());
+    int togglePaints = 0;
+    const std::vector<double> t =
+        mediansMs(runs, {// Groups 1 and 2 in turn, as the user clicks them, with every paint.
+                         [&](int i) {
+                             const int before = canvasPaints.paints;
+                             plot->groupButton(i % 2 == 0 ? 1 : 0)->click();
+                             QCoreApplication::processEvents();
+                             togglePaints += canvasPaints.paints - before;
+                         },
+                         [&](int) { bare.replot(); },
+                         // The panel's plot repainted as it stands: its channel lines
+                         // and labels are drawn too, which the bare plot does not have.
+                         [&](int) {
+                             plot->plot()->replot();
+                             QCoreApplication::processEvents();
+                         }});
+    const double update = t[0], replot = t[1], ownReplot = t[2];
+    const double paintsPerToggle = double(togglePaints) / runs;
     std::printf("plot_update_%s %.3f ms\n", name, update);
+    std::printf("plot_paints_per_toggle_%s %.2f count\n", name, paintsPerToggle);
     std::printf("bare_replot_%s %.3f ms\n", name, replot);
     std::printf("plot_update_ratio_%s %.2f x\n", name, update / replot);
     std::printf("plot_replot_with_labels_%s %.3f ms\n", name, ownReplot);
@@ -104,12 +111,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     {
-        // Demo data: 16384 scans of group 1, as a real read-back would leave.
+        // Demo data: 16384 scans of groups 1 and 2, as a real read-back would
+        // leave.
         vk7248fp_acqPatTab tab(nullptr, 0);
         tab.resize(1000, 500);
         tab.show();
         if (!QTest::qWaitForWindowExposed(&tab))
             std::fprintf(stderr, "window not exposed\n");
+        tab.setupDialog()->groupCheckBox(1)->setChecked(true);
         tab.setupDialog()->numOfScansBox()->setValue(16384);
         tab.acquireButton()->click();
         comparePage("8192_scans", tab, 8192);
@@ -139,6 +148,8 @@ int main(int argc, char *argv[])
             QElapsedTimer clock;
             clock.start();
             tab.acquireButton()->click();
+            // The plot paints when the event loop comes round.
+            QCoreApplication::processEvents();
             totals.push_back(double(clock.nsecsElapsed()) / 1e6);
             if (tab.scanCount() != 16384)
                 std::fprintf(stderr, "run %d read %d scans\n", i, tab.scanCount());

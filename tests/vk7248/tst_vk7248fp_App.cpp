@@ -3,6 +3,7 @@
 // and the strips around runs, and closing or destroying the window while a
 // run goes on.
 #include "ModalAnswerer.h"
+#include "PaintCounter.h"
 #include "TabTestSupport.h"
 #include "vk5927fp_binSwitch.h"
 #include "vk5927fp_led.h"
@@ -61,6 +62,7 @@ private slots:
     void tabsInPlace();
     void resizeRule_data();
     void resizeRule();
+    void resizeRepaintsPlotOnce();
     void readWriteLocksPatternTabs();
     void readWriteTicksOnCard();
     void runLocksOtherTabs_data();
@@ -202,6 +204,30 @@ void tst_vk7248fp_App::resizeRule()
         // Redrawn with the new page: page 1 spans min(perPage, 1000) scans.
         QCOMPARE(int(plot->curve(0)->dataSize()), 2 * std::min(perPage, 1000));
     }
+}
+
+// Resizing the window changes the page size and the canvas's size: the
+// plot on screen repaints once for both.
+void tst_vk7248fp_App::resizeRepaintsPlotOnce()
+{
+    app = std::make_unique<vk7248fp_App>(&fc, true);
+    app->tabs()->setCurrentIndex(1);
+    app->acquisitionTab()->setupDialog()->numOfScansBox()->setValue(1000);
+    app->acquisitionTab()->acquireButton()->click();
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    QCoreApplication::processEvents();
+    const int perPage = scansPerPage;
+
+    vk7248fp_patternPlot *plot = app->acquisitionTab()->patternPlot();
+    PaintCounter counter(plot->plot()->canvas());
+
+    app->resize(app->width() + 300, app->height());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(scansPerPage > perPage);
+    QCOMPARE(int(plot->curve(0)->dataSize()), 2 * scansPerPage);
+    QCOMPARE(counter.paints, 1);
 }
 
 void tst_vk7248fp_App::readWriteLocksPatternTabs()

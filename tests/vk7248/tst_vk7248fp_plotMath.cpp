@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <vector>
 
 namespace pm = vk7248fp_plotMath;
@@ -18,8 +19,12 @@ private slots:
     void pageSpan();
     void pageCount_data();
     void pageCount();
+    void pageOfScan_data();
+    void pageOfScan();
     void lanes_data();
     void lanes();
+    void laneAt_data();
+    void laneAt();
     void channelPoints_data();
     void channelPoints();
     void channelPointsStayInsideArrays_data();
@@ -79,6 +84,44 @@ void tst_vk7248fp_plotMath::pageCount()
     QTEST(pm::pageCount(scans, perPage), "pages");
 }
 
+void tst_vk7248fp_plotMath::pageOfScan_data()
+{
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("scan");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("first scan") << 250 << 100 << 0 << 1;
+    QTest::newRow("last scan of page 1") << 250 << 100 << 99 << 1;
+    QTest::newRow("first scan of page 2") << 250 << 100 << 100 << 2;
+    QTest::newRow("overlap of the last page: page 2 first") << 250 << 100 << 150 << 2;
+    QTest::newRow("only on the last page") << 250 << 100 << 200 << 3;
+    QTest::newRow("last scan") << 250 << 100 << 249 << 3;
+    QTest::newRow("N200 G100: last page repeats page 2") << 200 << 100 << 199 << 2;
+    QTest::newRow("one page") << 20 << 40 << 19 << 1;
+    QTest::newRow("scan past the end: last scan") << 250 << 100 << 100000 << 3;
+    QTest::newRow("negative scan: first scan") << 250 << 100 << -4 << 1;
+    QTest::newRow("no scans") << 0 << 40 << 5 << 1;
+    QTest::newRow("largest page") << 32768 << 8192 << 32767 << 4;
+}
+
+// The page found holds the scan, and no page before it does.
+void tst_vk7248fp_plotMath::pageOfScan()
+{
+    QFETCH(int, scans);
+    QFETCH(int, perPage);
+    QFETCH(int, scan);
+    const int pages = pm::pageCount(scans, perPage);
+    const int page = pm::pageOfScan(scan, pages, perPage, scans);
+    QTEST(page, "page");
+    if (scans > 0 && scan >= 0 && scan < scans) {
+        for (int p = 1; p <= page; ++p) {
+            const pm::PageSpan span = pm::pageSpan(p, pages, perPage, scans);
+            QCOMPARE(scan >= span.start && scan < span.start + span.count, p == page);
+        }
+    }
+}
+
 void tst_vk7248fp_plotMath::lanes_data()
 {
     QTest::addColumn<int>("channel");
@@ -98,6 +141,27 @@ void tst_vk7248fp_plotMath::lanes()
     QTEST(pm::laneLow(channel), "low");
     QTEST(pm::laneHigh(channel), "high");
     QTEST(pm::laneLine(channel), "line");
+}
+
+void tst_vk7248fp_plotMath::laneAt_data()
+{
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("channel");
+
+    QTest::newRow("channel 1 high level") << 1.0 << 0;
+    QTest::newRow("on channel 2's dashed line") << 1.3 << 1;
+    QTest::newRow("just under channel 2's line") << 1.29 << 0;
+    QTest::newRow("channel 5 low level") << 5.0 << 4;
+    QTest::newRow("channel 8 high level") << 9.4 << 7;
+    QTest::newRow("below the first lane") << -3.0 << 0;
+    QTest::newRow("above the last lane") << 10.0 << 7;
+    QTest::newRow("not a number") << std::nan("") << 0;
+}
+
+void tst_vk7248fp_plotMath::laneAt()
+{
+    QFETCH(double, y);
+    QTEST(pm::laneAt(y), "channel");
 }
 
 void tst_vk7248fp_plotMath::channelPoints_data()

@@ -79,6 +79,9 @@ public:
 
     // From a successful start() until finished() has been emitted.
     bool isRunning() const { return m_active; }
+    // What the last start() was given (the acquisition's scans held to the
+    // buffer).
+    const Settings &settings() const { return m_settings; }
     Progress progress() const;
     // What the run stopped at: true after an underrun.
     bool endedInUnderrun() const { return m_underrun; }

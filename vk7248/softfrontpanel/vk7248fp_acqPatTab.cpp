@@ -2,6 +2,7 @@
 
 #include "vk7248.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_measureMath.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_patternRun.h"
@@ -69,6 +70,8 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     // Modal; what the dialog's widgets hold when a run starts is what counts,
     // so its result is not looked at.
     connect(setupPb, &QPushButton::clicked, setup, &QDialog::exec);
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
 
     plot->selGrpToPlot();
 }
@@ -124,6 +127,7 @@ void vk7248fp_acqPatTab::startAcq()
         numOfGroups = nGroups;
         for (int i = 0; i < numOfGroups * numOfScans; ++i)
             daqBuffer[i] = uint16_t(std::rand());
+        plot->setScanRate(vk7248fp_measureMath::knownScanRate(clkSrc, scanRate));
         showNewData();
         return;
     }
@@ -190,6 +194,8 @@ void vk7248fp_acqPatTab::runFinished()
     }
     std::copy(run->data(), run->data() + size_t(numOfScans) * size_t(numOfGroups),
               daqBuffer.begin());
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(run->settings().clkSrc, run->settings().scanRate));
     showNewData();
 }
 

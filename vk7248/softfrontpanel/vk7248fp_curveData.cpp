@@ -1,12 +1,27 @@
 #include "vk7248fp_curveData.h"
 
+#include "vk7248fp_plotMath.h"
+
 #include <algorithm>
 
-vk7248fp_curveData::vk7248fp_curveData(const double *x, const double *y, int size)
-    : QwtPointArrayData(x, y, size_t(std::max(size, 0)))
+namespace pm = vk7248fp_plotMath;
+
+int vk7248fp_curveData::fill(const uint16_t *buffer, int bufferWords, int stride, int place,
+                             int bit, int start, int scans, double y0)
 {
-    if (size <= 0)
-        return; // Qwt's own empty rectangle
-    const auto [low, high] = std::minmax_element(y, y + size);
-    d_boundingRect = QRectF(x[0], *low, x[size - 1] - x[0], *high - *low);
+    const size_t needed = size_t(std::clamp(scans, 0, pm::maxScansPerPage)) * 2;
+    if (m_x.size() < needed) {
+        m_x.resize(needed);
+        m_y.resize(needed);
+    }
+    m_size = needed == 0 ? 0
+                         : pm::channelPoints(buffer, bufferWords, stride, place, bit, start, scans,
+                                             y0, m_x.data(), m_y.data(), int(needed));
+    if (m_size <= 0) {
+        d_boundingRect = QRectF(1.0, 1.0, -2.0, -2.0); // Qwt's own empty rectangle
+        return 0;
+    }
+    const auto [low, high] = std::minmax_element(m_y.data(), m_y.data() + m_size);
+    d_boundingRect = QRectF(m_x[0], *low, m_x[m_size - 1] - m_x[0], *high - *low);
+    return m_size;
 }

@@ -2,6 +2,7 @@
 
 #include "vk7248.h"
 #include "vk7248fp_genSetup.h"
+#include "vk7248fp_measureMath.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_patternRun.h"
@@ -72,6 +73,8 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     layout->addStretch();
 
     pattern = setup->readPattern();
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
     plot->setContent(usedGroups, scansCollected, pat::usedGroupMask(pattern));
     plot->selGrpToPlot();
 }
@@ -116,6 +119,8 @@ void vk7248fp_genPatTab::setupGen()
     const vk7248fp_loadedPattern *file = setup->loadedPattern();
     usedGroups = pat::buildPattern(pattern, scansCollected, daqBuffer.data(), bufferWords,
                                    file ? &file->values : nullptr);
+    plot->setScanRate(
+        vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
     plot->newData(usedGroups, scansCollected, pat::usedGroupMask(pattern));
 }
 

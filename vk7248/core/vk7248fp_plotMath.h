@@ -30,12 +30,22 @@ int pageCount(int scans, int scansPerPage);
 // scansPerPage scans, so stale or odd arguments still give a drawable span.
 PageSpan pageSpan(int page, int pageCount, int scansPerPage, int scans);
 
+// The first page (1-based) of `pageCount` whose span holds scan `scan`, the
+// page to turn to for showing it; a scan outside the buffer counts as its
+// nearest end. 1 when there are no scans.
+int pageOfScan(int scan, int pageCount, int scansPerPage, int scans);
+
 // Lanes of channel c (0 to 7) of the displayed group: a running offset that
 // starts at 0.2 and grows by 1.2 per channel gives the low level; the high
 // level is 0.8 above it, the dashed line 0.1 below.
 double laneLow(int channel);
 double laneHigh(int channel);
 double laneLine(int channel);
+
+// The channel (0 to 7) whose lane holds plot height y: a lane reaches from
+// its dashed line up to the next channel's. Heights below the first lane or
+// above the last count as that lane; NaN as channel 0.
+int laneAt(double y);
 
 // The square wave of bit `bit` of one group: `scans` scans from scan `start`,
 // the group's word being at index scan * stride + place in `buffer` (of

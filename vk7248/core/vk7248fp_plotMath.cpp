@@ -45,6 +45,17 @@ PageSpan pageSpan(int page, int pageCount, int scansPerPage, int scans)
     return {int(start), int(count)};
 }
 
+int pageOfScan(int scan, int pageCount, int scansPerPage, int scans)
+{
+    const int n = std::max(scans, 0);
+    if (n == 0)
+        return 1;
+    // The pages before the last are whole and side by side; the last one
+    // ends at the last scan, so whatever lies beyond them is on it.
+    const int s = std::clamp(scan, 0, n - 1);
+    return std::min(s / usableScansPerPage(scansPerPage) + 1, std::max(pageCount, 1));
+}
+
 double laneLow(int channel)
 {
     // Summed as a running offset, so the levels are the very doubles an
@@ -63,6 +74,16 @@ double laneHigh(int channel)
 double laneLine(int channel)
 {
     return laneLow(channel) - lineBelow;
+}
+
+int laneAt(double y)
+{
+    if (!(y == y))
+        return 0;
+    const double fromFirstLine = y - laneLine(0);
+    if (fromFirstLine < 0)
+        return 0;
+    return int(std::min(fromFirstLine / lanePitch, 7.0));
 }
 
 int channelPoints(const uint16_t *buffer, int bufferWords, int stride, int place, int bit,

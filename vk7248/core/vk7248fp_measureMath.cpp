@@ -1,0 +1,223 @@
+#include "vk7248fp_measureMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk7248fp_measureMath {
+
+namespace {
+
+constexpr int clockInternal = 1; // the driver's code of the internal clock
+
+// Scans whose word of the group at `place` lies inside the buffer.
+int64_t readableScans(int bufferWords, int stride, int place, int scans)
+{
+    if (stride < 1 || place < 0 || place >= stride || bufferWords <= place)
+        return 0;
+    const int64_t held = (int64_t(bufferWords) - place + stride - 1) / stride;
+    return std::min<int64_t>(std::max(scans, 0), held);
+}
+
+struct Unit {
+    double scale;
+    const char *name;
+};
+
+// `value` in the largest of `units` (each 1000 times the next, largest
+// first) that keeps it below 1000, with `significant` digits, and with as
+// many more decimals as a step of `resolution` needs to show. A value that
+// rounds up to 1000 moves on to the larger unit.
+template <size_t N>
+QString withUnit(double value, const Unit (&units)[N], int significant, double resolution)
+{
+    size_t u = N - 1;
+    while (u > 0 && std::fabs(value) * units[u].scale >= 1000.0)
+        --u;
+    for (;;) {
+        const double v = value * units[u].scale;
+        const int magnitude = int(std::floor(std::log10(std::fabs(v))));
+        int stepDecimals = 0;
+        if (resolution > 0.0 && std::isfinite(resolution))
+            stepDecimals = int(std::ceil(-std::log10(resolution * units[u].scale) - 1e-9));
+        int decimals = std::clamp(std::max(significant - 1 - magnitude, stepDecimals), 0, 9);
+        QString digits = QString::number(v, 'f', decimals);
+        // Rounding up may add a digit in front (9.9996 to 10.000): one
+        // decimal fewer keeps the significant digits.
+        if (decimals > std::max(stepDecimals, 0) &&
+            std::fabs(digits.toDouble()) >= std::pow(10.0, magnitude + 1))
+            digits = QString::number(v, 'f', --decimals);
+        if (u > 0 && std::fabs(digits.toDouble()) >= 1000.0) {
+            --u;
+            continue;
+        }
+        return digits + QLatin1Char(' ') + QLatin1String(units[u].name);
+    }
+}
+
+} // namespace
+
+double knownScanRate(int clockSourceCode, double scanRateHz)
+{
+    if (clockSourceCode != clockInternal || !(scanRateHz > 0.0) || !std::isfinite(scanRateHz))
+        return 0.0;
+    return scanRateHz;
+}
+
+QString formatTime(double seconds, double resolution)
+{
+    if (!std::isfinite(seconds))
+        return QStringLiteral("-");
+    if (seconds == 0.0)
+        return QStringLiteral("0 s");
+    static const Unit units[] = {{1.0, "s"}, {1e3, "ms"}, {1e6, "us"}};
+    return withUnit(seconds, units, 4, resolution);
+}
+
+QString formatFrequency(double hertz)
+{
+    if (!(hertz > 0.0) || !std::isfinite(hertz))
+        return QStringLiteral("-");
+    static const Unit units[] = {{1e-6, "MHz"}, {1e-3, "kHz"}, {1.0, "Hz"}};
+    return withUnit(hertz, units, 4, 0.0);
+}
+
+int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+             int from)
+{
+    if (!buffer || bit < 0 || bit > 7)
+        return -1;
+    const int64_t n = readableScans(bufferWords, stride, place, scans);
+    const int64_t first = std::max<int64_t>(int64_t(from) + 1, 0);
+    if (first + 1 >= n)
+        return -1;
+    const unsigned mask = 1u << bit;
+    const uint16_t *word = buffer + first * stride + place;
+    unsigned level = *word & mask;
+    for (int64_t e = first; e + 1 < n; ++e) {
+        word += stride;
+        const unsigned next = *word & mask;
+        if (next != level)
+            return int(e);
+        level = next;
+    }
+    return -1;
+}
+
+int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+                 int from)
+{
+    if (!buffer || bit < 0 || bit > 7)
+        return -1;
+    const int64_t n = readableScans(bufferWords, stride, place, scans);
+    // The last edge that can lie before `from` is between scans from - 1 and
+    // from, held to the scans there are.
+    const int64_t last = std::min<int64_t>(int64_t(from) - 1, n - 2);
+    if (last < 0)
+        return -1;
+    const unsigned mask = 1u << bit;
+    const uint16_t *word = buffer + (last + 1) * stride + place;
+    unsigned level = *word & mask;
+    for (int64_t e = last; e >= 0; --e) {
+        word -= stride;
+        const unsigned before = *word & mask;
+        if (before != level)
+            return int(e);
+        level = before;
+    }
+    return -1;
+}
+
+int zoomedScans(int shown, int steps, int pageScans)
+{
+    if (pageScans <= minZoomScans)
+        return 0;
+    int64_t count = std::clamp(shown, minZoomScans, pageScans);
+    for (; steps > 0; --steps) {
+        if (count <= minZoomScans)
+            break;
+        count = std::max<int64_t>(count / 2, minZoomScans);
+    }
+    for (; steps < 0 && count < pageScans; ++steps)
+        count *= 2;
+    return count >= pageScans ? 0 : int(count);
+}
+
+int zoomStart(int scans, int start, int shown, double anchor, int count)
+{
+    const int n = std::max(scans, 0);
+    const int c = std::clamp(count, 0, n);
+    double begin = start;
+    if (shown > 0 && std::isfinite(anchor))
+        begin = anchor - (anchor - start) * double(c) / shown;
+    if (!std::isfinite(begin))
+        begin = 0.0;
+    const double held = std::clamp(std::round(begin), 0.0, double(n - c));
+    return int(held);
+}
+
+int viewStartShowing(int scans, int start, int count, int scan)
+{
+    const int n = std::max(scans, 0);
+    const int c = std::clamp(count, 0, n);
+    if (scan >= start && scan < int64_t(start) + c && start >= 0 && int64_t(start) + c <= n)
+        return start;
+    return int(std::clamp<int64_t>(int64_t(scan) - c / 2, 0, n - c));
+}
+
+QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int groupMask, int scan)
+{
+    QString text;
+    if (!buffer || stride < 1 || scan < 0)
+        return text;
+    int place = 0;
+    for (int g = 0; g < 6 && place < stride; ++g) {
+        if (!((groupMask >> g) & 1))
+            continue;
+        const int64_t index = int64_t(scan) * stride + place++;
+        if (index >= bufferWords)
+            break;
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        const QString hex = QString::number(buffer[index] & 0xFF, 16).toUpper();
+        text += QStringLiteral("G%1=0x%2").arg(g + 1).arg(hex.rightJustified(2, QLatin1Char('0')));
+    }
+    return text;
+}
+
+QString cursorLine(char name, int scan, int page, double rateHz, const QString &values)
+{
+    if (scan < 0) {
+        return name == 'B' ? QStringLiteral("B: Shift+click on the plot to place it")
+                           : QStringLiteral("%1: click on the plot to place it").arg(name);
+    }
+    QString text = QStringLiteral("%1: scan %2").arg(name).arg(scan);
+    if (page > 0)
+        text += QStringLiteral(" on page %1").arg(page);
+    const double rate = knownScanRate(clockInternal, rateHz);
+    text += QStringLiteral(", ");
+    text += rate > 0.0 ? formatTime(scan / rate, 1.0 / rate) : QStringLiteral("external clock");
+    if (!values.isEmpty())
+        text += QStringLiteral(", ") + values;
+    return text;
+}
+
+QString deltaLine(int scanA, int scanB, double rateHz)
+{
+    if (scanA < 0 || scanB < 0)
+        return QStringLiteral("B-A: place both cursors to measure between them");
+    const int64_t delta = int64_t(scanB) - scanA;
+    QString text =
+        QStringLiteral("B-A: %1 %2")
+            .arg(delta)
+            .arg(std::llabs(delta) == 1 ? QStringLiteral("scan") : QStringLiteral("scans"));
+    const double rate = knownScanRate(clockInternal, rateHz);
+    if (rate <= 0.0)
+        return text + QStringLiteral(", external clock");
+    const double dt = double(delta) / rate;
+    text += QStringLiteral(", Δt = ") + formatTime(dt, 1.0 / rate);
+    if (delta != 0)
+        text += QStringLiteral(", 1/Δt = ") + formatFrequency(1.0 / std::fabs(dt));
+    return text;
+}
+
+} // namespace vk7248fp_measureMath

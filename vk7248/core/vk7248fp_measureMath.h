@@ -1,0 +1,76 @@
+#ifndef VK7248FP_MEASUREMATH_H
+#define VK7248FP_MEASUREMATH_H
+
+#include <QString>
+
+#include <cstdint>
+
+// The arithmetic of measuring on a capture: times and frequencies as the
+// readout writes them, edges of one channel, the zoomed view and the readout
+// texts. Like the plot's own rules, every function takes whatever it is
+// given (unplaced cursors, odd rates, scans beyond the buffer) and stays
+// inside the buffer.
+namespace vk7248fp_measureMath {
+
+constexpr int minZoomScans = 8; // the narrowest zoomed view
+
+// The rate a capture was taken at, as far as the panel knows it: the scan
+// rate for the internal clock, 0 (unknown) for any other clock source or a
+// rate that is not a positive number.
+double knownScanRate(int clockSourceCode, double scanRateHz);
+
+// "19.66 ms": s, ms or us by size, four significant digits, more when
+// `resolution` (seconds, e.g. one scan) needs them to show a step of it.
+// "0 s" for zero, "-" for what is not a number.
+QString formatTime(double seconds, double resolution = 0.0);
+
+// "833.3 kHz": Hz, kHz or MHz by size, four significant digits; "-" for zero,
+// a negative or what is not a number.
+QString formatFrequency(double hertz);
+
+// Edges of bit `bit` (0 to 7) of the group at `place` of `stride` words per
+// scan; edge e lies between scan e and scan e + 1 (the plot draws it at
+// x = e). nextEdge gives the first edge after scan `from`, previousEdge the
+// last one before it; -1 when there is none. `scans` is cut back to what the
+// buffer holds; `from` may lie outside the scans (-1 searches from the start).
+int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+             int from);
+int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+                 int from);
+
+// Scans a view shows after zooming `steps` steps (each halves for steps > 0,
+// doubles for steps < 0) from `shown` scans, on a plot whose page shows
+// `pageScans`: never fewer than minZoomScans; 0 when the result is the page
+// again (as many scans as the page shows or more, or a page too short to
+// zoom into), meaning "back to the page rule".
+int zoomedScans(int shown, int steps, int pageScans);
+
+// First scan of a view of `count` scans that keeps plot position `anchor`
+// (in scans) where it was in the view of `shown` scans from `start`, held
+// inside the `scans` scans there are.
+int zoomStart(int scans, int start, int shown, double anchor, int count);
+
+// First scan of a view of `count` scans that shows scan `scan`: `start`
+// itself when it already does, else the view centred on the scan, held
+// inside the scans there are.
+int viewStartShowing(int scans, int start, int count, int scan);
+
+// "G1=0x3F G3=0x00": the low byte of every group in `groupMask` (bit g for
+// group g + 1, stored in ascending order) at scan `scan`; a group whose word
+// lies beyond the buffer is left out.
+QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int groupMask, int scan);
+
+// One cursor's line of the readout, `name` being 'A' or 'B':
+// "A: scan 12, 14.40 us, G1=0x3F" at `rateHz`, "external clock" in place of
+// the time at rate 0, "scan 12 on page 3" when `page` is not 0 (the cursor
+// is outside the shown scans). `scan` < 0 means the cursor is not placed:
+// the line then says how to place it.
+QString cursorLine(char name, int scan, int page, double rateHz, const QString &values);
+
+// The line between the cursors: "B-A: 766 scans, Δt = 919.2 us, 1/Δt =
+// 1.088 kHz"; Δt is left out at rate 0 and 1/Δt when Δt is 0.
+QString deltaLine(int scanA, int scanB, double rateHz);
+
+} // namespace vk7248fp_measureMath
+
+#endif
