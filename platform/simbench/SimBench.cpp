@@ -106,7 +106,7 @@ int64_t SimBench::now() const
     return m_clock.now();
 }
 
-void SimBench::failCall(const std::string &call, int32_t status, int times,
+bool SimBench::failCall(const std::string &call, int32_t status, int times,
                         const std::string &resource)
 {
     FaultSpec f;
@@ -114,8 +114,11 @@ void SimBench::failCall(const std::string &call, int32_t status, int times,
     f.status = status;
     f.count = times;
     f.resource = resource;
+    if (!FaultTable::problem(f).empty())
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.add(f);
+    return true;
 }
 
 void SimBench::clearFaults()
@@ -132,6 +135,23 @@ bool SimBench::setOpenLatency(const std::string &resource, int64_t ns)
         return false;
     r->spec().openLatencyNs = ns;
     return true;
+}
+
+bool SimBench::setCallLatency(const std::string &resource, int64_t ns)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Resource *r = findResource(ResourceName::canonical(resource));
+    if (!r)
+        return false;
+    r->spec().callLatencyNs = ns < 0 ? -1 : ns;
+    return true;
+}
+
+int64_t SimBench::callLatency(const std::string &resource) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Resource *r = findResource(ResourceName::canonical(resource));
+    return r ? r->callLatencyNs() : -1;
 }
 
 bool SimBench::setReportedFifoSize(const std::string &resource, int position, int value)
@@ -170,6 +190,13 @@ std::vector<uint8_t> SimBench::recordedOutput(const std::string &resource, int p
         return std::vector<uint8_t>();
     c->advance(m_clock.now());
     return c->recordedOutput(group);
+}
+
+RunStart SimBench::lastRunStart(const std::string &resource, int position) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Card *c = cardAt(resource, position);
+    return c ? c->lastStart() : RunStart();
 }
 
 size_t SimBench::openObjects() const
