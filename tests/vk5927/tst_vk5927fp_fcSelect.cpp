@@ -480,6 +480,13 @@ void tst_vk5927fp_fcSelect::findFC_data()
         << "" << 1
         << QStringList{"TCPIP0 [E+]", "  10.9.9.9 - 4871 LXI [E+]",
                        "    FC 1 | 7248 [ES] 1 TCPIP0::10.9.9.9::INSTR"};
+    // A warning is no failure: the address read is used like any other.
+    QTest::newRow("attributes read with a warning")
+        << R"({"descriptor": "TCPIP0::10.0.0.7::INSTR", "interface": "TCPIP", "address": "10.0.0.7",
+              "carrierModel": 4862, "positions": 1, "cards": [{"position": 1}]})"
+        << R"({"call": "viGetAttribute", "status": 1073676421, "times": "always"})" << 1
+        << QStringList{"TCPIP0 [E+]", "  10.0.0.7 - 4871 LXI [E+]",
+                       "    FC 1 | 7248 [ES] 1 TCPIP0::10.0.0.7::INSTR"};
     QTest::newRow("no carrier: interface row only")
         << R"({"descriptor": "GPIB0::5::INSTR"}, {"descriptor": "ASRL3::INSTR"})"
         << "" << 0 << QStringList{"ASRL3 [E+]", "GPIB0 [E+]"};

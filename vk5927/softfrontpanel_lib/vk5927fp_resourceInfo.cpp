@@ -60,7 +60,7 @@ QString textAttribute(ViSession session, ViAttr attribute, bool *ok)
 {
     // A spare byte keeps the text terminated whatever the library wrote.
     char buffer[VI_FIND_BUFLEN + 1] = {};
-    *ok = viGetAttribute(session, attribute, buffer) == VI_SUCCESS;
+    *ok = viGetAttribute(session, attribute, buffer) >= 0;
     buffer[VI_FIND_BUFLEN] = 0;
     return *ok ? QString::fromLatin1(buffer) : QString();
 }
