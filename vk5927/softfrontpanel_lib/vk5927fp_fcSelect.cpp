@@ -8,11 +8,11 @@
 #include "vk5927fp_icons.h"
 #include "vk5927fp_messages.h"
 #include "vk5927fp_resourceInfo.h"
+#include "vk5927fp_searchProgress.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -159,7 +159,7 @@ int vk5927fp_fcSelect::findFC()
     }
 
     {
-        QProgressDialog progress(this);
+        vk5927fp_searchProgress progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
         progress.setModal(true);
         progress.setWindowTitle(QStringLiteral("Kestrion %1").arg(modelText()));
@@ -284,6 +284,8 @@ int vk5927fp_fcSelect::connectFC()
         for (const QString &b : buttons)
             added.append(box.addButton(b, QMessageBox::ActionRole));
         box.setDefaultButton(added.first());
+        // The last button, "Cancel", is also what Esc and closing the box mean.
+        box.setEscapeButton(added.last());
         box.exec();
         return added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     };
@@ -354,6 +356,10 @@ int vk5927fp_fcSelect::connectFC()
             vi = session;
             return 1;
         }
+        // A warning comes with an open card; unless it is closed, no later
+        // attempt could have it.
+        if (session != 0 && fc)
+            fc->close(session);
         QString error = fc ? fc->errorMessage(status) : QString();
         if (error.isEmpty()) {
             char text[VK5927_STATUS_BUFLEN + 1] = {};
