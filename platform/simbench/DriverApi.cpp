@@ -95,6 +95,8 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
         handle = m_bench.addSession(s);
         card->setOwner(handle);
         latency = r->spec().openLatencyNs;
+        // A slow open's latency is its whole time; a quick one takes a call's.
+        duration.set(std::max<int64_t>(0, r->callLatencyNs() - latency));
     }
     m_bench.m_clock.wait(latency);
     *vi = handle;

@@ -19,16 +19,6 @@ Resource::Resource(const ResourceSpec &spec) : m_spec(spec)
     }
 }
 
-int Resource::aliasOf(const std::string &canonical) const
-{
-    if (canonical.empty())
-        return -1;
-    for (size_t i = 0; i < m_canonical.size(); ++i)
-        if (m_canonical[i] == canonical)
-            return int(i);
-    return -1;
-}
-
 int Resource::interfaceType() const
 {
     if (m_spec.interfaceType)

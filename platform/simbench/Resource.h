@@ -21,9 +21,6 @@ public:
     const ResourceSpec &spec() const { return m_spec; }
     ResourceSpec &spec() { return m_spec; }
     const std::vector<std::string> &canonicalNames() const { return m_canonical; }
-    // Index into spec().descriptors of the descriptor that names the same
-    // instrument as `canonical`, or -1.
-    int aliasOf(const std::string &canonical) const;
 
     int interfaceType() const;
     // How long each call on the resource takes: its own time, else its

@@ -82,6 +82,11 @@ void SimBench::load(const BenchDescription &description)
     // Handles keep counting up, so an old handle never names a new session.
     m_sessions.clear();
     m_resources = std::move(resources);
+    m_byName.clear();
+    for (const auto &r : m_resources)
+        for (size_t i = 0; i < r->canonicalNames().size(); ++i)
+            if (!r->canonicalNames()[i].empty())
+                m_byName.emplace(r->canonicalNames()[i], std::make_pair(r.get(), int(i)));
     m_faults.clear();
     for (const FaultSpec &f : description.faults)
         m_faults.add(f);
@@ -229,15 +234,12 @@ SimBench::Session *SimBench::session(ViObject handle, SessionKind kind)
 
 Resource *SimBench::findResource(const std::string &canonical, int *alias) const
 {
-    for (const auto &r : m_resources) {
-        int a = r->aliasOf(canonical);
-        if (a >= 0) {
-            if (alias)
-                *alias = a;
-            return r.get();
-        }
-    }
-    return nullptr;
+    auto it = m_byName.find(canonical);
+    if (canonical.empty() || it == m_byName.end())
+        return nullptr;
+    if (alias)
+        *alias = it->second.second;
+    return it->second.first;
 }
 
 Card *SimBench::cardAt(const std::string &resource, int position) const

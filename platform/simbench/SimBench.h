@@ -114,6 +114,9 @@ private:
     mutable std::mutex m_mutex;
     BenchClock m_clock;
     std::vector<std::unique_ptr<Resource>> m_resources;
+    // Canonical descriptor -> resource and which of its names; a bench may
+    // hold a thousand resources, each call looks one up.
+    std::unordered_map<std::string, std::pair<Resource *, int>> m_byName;
     std::unordered_map<ViObject, Session> m_sessions;
     std::unordered_map<void *, std::unique_ptr<CarrierAttachment>> m_attachments;
     FaultTable m_faults;

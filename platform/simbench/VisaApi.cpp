@@ -7,6 +7,7 @@
 #include "StatusCatalog.h"
 #include "VisaExpression.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -133,6 +134,8 @@ ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt
         if (!r)
             return VI_ERROR_RSRC_NFOUND;
         latency = r->spec().openLatencyNs;
+        // A slow open's latency is its whole time; a quick one takes a call's.
+        duration.set(std::max<int64_t>(0, r->callLatencyNs() - latency));
         epoch = m_bench.m_epoch;
     }
     // A slow instrument: other threads go on meanwhile.

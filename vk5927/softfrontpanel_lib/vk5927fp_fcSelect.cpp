@@ -159,6 +159,9 @@ int vk5927fp_fcSelect::findFC()
     }
 
     {
+        // The queries start first: the dialog is made while they wait for their
+        // carriers.
+        const QFuture<void> search = QtConcurrent::map(work, getResourceInfo);
         vk5927fp_searchProgress progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
         progress.setModal(true);
@@ -173,7 +176,7 @@ int vk5927fp_fcSelect::findFC()
                 &QProgressDialog::setRange);
         connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &progress,
                 &QProgressDialog::setValue);
-        watcher.setFuture(QtConcurrent::map(work, getResourceInfo));
+        watcher.setFuture(search);
         progress.exec();
         watcher.waitForFinished();
     }
@@ -181,15 +184,24 @@ int vk5927fp_fcSelect::findFC()
     for (int i = 0; i < resources.size(); ++i)
         resources[i] = work[i].info;
     resources = withoutDuplicateCarriers(resources);
-    sortWithAnyOrder(resources, [](const resourceInfo_t &a, const resourceInfo_t &b) {
-        return descriptorLessThan(a.descriptor, b.descriptor);
-    });
+    // Sorted by their keys, each read once.
+    QVector<DescriptorSortKey> keys;
+    keys.reserve(resources.size());
+    QVector<int> order;
+    order.reserve(resources.size());
+    for (const resourceInfo_t &r : qAsConst(resources)) {
+        order.append(keys.size());
+        keys.append(descriptorSortKey(r.descriptor));
+    }
+    sortWithAnyOrder(order,
+                     [&keys](int a, int b) { return descriptorKeyLessThan(keys[a], keys[b]); });
 
     int selectable = 0;
     QString previousPrefix;
     QTreeWidgetItem *interfaceRow = nullptr;
     bool limitReached = false;
-    for (const resourceInfo_t &r : qAsConst(resources)) {
+    for (const int index : qAsConst(order)) {
+        const resourceInfo_t &r = resources.at(index);
         const QString prefix = interfacePrefix(r.descriptor);
         if (!interfaceRow || prefix != previousPrefix) {
             interfaceRow = new QTreeWidgetItem(tree, QStringList{prefix});
