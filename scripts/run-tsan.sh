@@ -16,4 +16,6 @@ cmake --build "$BUILD_DIR" --parallel 2
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export TSAN_OPTIONS
 "$BUILD_DIR/stress_discovery"
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/stress_findFC"
+# Qt is not instrumented; tsan.supp says what that leaves to ignore, and why.
+TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$ROOT/tests/tsan/tsan.supp" \
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/stress_findFC"

@@ -161,6 +161,8 @@ int vk5927fp_fcSelect::findFC()
     {
         // The queries start first: the dialog is made while they wait for their
         // carriers.
+        for (const getResourceInfo_params_t &record : qAsConst(work))
+            workRecordReleased(record);
         const QFuture<void> search = QtConcurrent::map(work, getResourceInfo);
         vk5927fp_searchProgress progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
@@ -181,8 +183,10 @@ int vk5927fp_fcSelect::findFC()
         watcher.waitForFinished();
     }
 
-    for (int i = 0; i < resources.size(); ++i)
+    for (int i = 0; i < resources.size(); ++i) {
+        workRecordAcquired(work[i]);
         resources[i] = work[i].info;
+    }
     resources = withoutDuplicateCarriers(resources);
     // Sorted by their keys, each read once.
     QVector<DescriptorSortKey> keys;
