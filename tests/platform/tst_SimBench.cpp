@@ -30,6 +30,18 @@ bool opens(const char *name, ViUInt16 fc, ViStatus *status = nullptr)
     return st == VI_SUCCESS;
 }
 
+QString startText(const simbench::RunStart &s)
+{
+    const char *kinds[] = {"none", "acquisition", "generation"};
+    return QString("%1 mask 0x%2 clock %3 rate %4 scans %5 status %6")
+        .arg(kinds[int(s.kind)])
+        .arg(s.mask, 0, 16)
+        .arg(s.clockSource)
+        .arg(s.rate)
+        .arg(s.scans)
+        .arg(s.status);
+}
+
 } // namespace
 
 class tst_SimBench : public QObject
@@ -453,26 +465,16 @@ private slots:
         QCOMPARE(vk7248_init(card, 1, 1, 1, &vi), VI_SUCCESS);
 
         QCOMPARE(vk7248_startPatternAcq(vi, 0x12, 7, 250000.0), VI_SUCCESS);
-        simbench::RunStart start = bench().lastRunStart("vxi::1::instr", 1);
-        QCOMPARE(start.kind, simbench::RunStart::Kind::Acquisition);
-        QCOMPARE(start.mask, 0x12);
-        QCOMPARE(start.clockSource, 7);
-        QCOMPARE(start.rate, 250000.0);
-        QCOMPARE(start.scans, 0);
-        QCOMPARE(start.status, VI_SUCCESS);
+        QCOMPARE(startText(bench().lastRunStart("vxi::1::instr", 1)),
+                 QString("acquisition mask 0x12 clock 7 rate 250000 scans 0 status 0"));
         QCOMPARE(vk7248_stopAsyncIO(vi, 0), VI_SUCCESS);
 
         // A start the card refuses is recorded with its answer.
         const ViUInt16 pattern[4] = {1, 2, 3, 4};
         const ViStatus refused = vk7248_startPatternGen(vi, 0x01, 10, 1000.0, 4, pattern);
         QVERIFY(refused < 0); // group 1 is no output
-        start = bench().lastRunStart(card, 1);
-        QCOMPARE(start.kind, simbench::RunStart::Kind::Generation);
-        QCOMPARE(start.mask, 0x01);
-        QCOMPARE(start.clockSource, 10);
-        QCOMPARE(start.rate, 1000.0);
-        QCOMPARE(start.scans, 4);
-        QCOMPARE(start.status, refused);
+        QCOMPARE(startText(bench().lastRunStart(card, 1)),
+                 QString("generation mask 0x1 clock 10 rate 1000 scans 4 status %1").arg(refused));
 
         // Per card: the other position and other resources saw no start.
         QCOMPARE(bench().lastRunStart("TCPIP::192.168.2.100::INSTR", 1).kind,
