@@ -159,10 +159,10 @@ int vk5927fp_fcSelect::findFC()
     }
 
     {
-        // The queries start first: the dialog is made while they wait for their
-        // carriers.
         for (const getResourceInfo_params_t &record : qAsConst(work))
             workRecordReleased(record);
+        // The queries start first: the dialog is made while they wait for their
+        // carriers.
         const QFuture<void> search = QtConcurrent::map(work, getResourceInfo);
         vk5927fp_searchProgress progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
