@@ -1,11 +1,16 @@
-// A sustained infinite generation at the top scan rate with one pair of
-// groups, on the bench's real clock, as the generation tab runs it: FIFO
-// underruns (must be 0), refills per second and the CPU the watch loop takes.
-// Prints "name value unit" lines.
+// Sustained runs on the bench's real clock, as the pattern tabs run them.
+// Infinite generations at the top scan rate with one and three pairs of
+// groups and the shortest and longest patterns, and one with a modal box
+// open for 3 s in the middle: the underruns of them all (must be 0) and the
+// highest CPU any of them took. Then an acquisition waiting on a clock that
+// never ticks: its CPU. Prints "name value unit" lines.
 #include "SimBench.h"
 #include "vk7248.h"
+#include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_acqSetup.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
+#include "vk7248fp_patternRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +18,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +27,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +41,101 @@ double cpuSeconds()
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+const char *const heldBoxName = "heldBox";
+
+// Answers every report box "No", counting underruns; a box held open on
+// purpose is left alone.
+class BoxCounter : public QObject
+{
+public:
+    BoxCounter()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->objectName() == QLatin1String(heldBoxName))
+                return;
+            if (box->text().startsWith(QLatin1String("FIFO underrun")))
+                ++underruns;
+            else
+                ++others;
+            box->done(QMessageBox::No);
+        });
+        timer.start(1);
+    }
+    int underruns = 0;
+    int others = 0;
+
+private:
+    QTimer timer;
+};
+
+template <typename Tab> void waitForEnd(Tab *tab)
+{
+    QEventLoop loop;
+    QObject::connect(tab, &Tab::startStopSignal, &loop, [&](bool stop) {
+        if (stop)
+            loop.quit();
+    });
+    if (tab->isRunning())
+        loop.exec();
+}
+
+struct Outcome {
+    int underruns = 0;
+    int others = 0;
+    double cpuPercent = 0.0;
+    double scansPerSecond = 0.0;
+};
+
+// An infinite generation of `length` scans (0: the longest) on the groups of
+// `mask` at the top rate for `seconds`, optionally with a box held open for
+// `boxSeconds` in the middle.
+Outcome generate(ViSession vi, int mask, int length, double seconds, double boxSeconds)
+{
+    Outcome out;
+    vk7248fp_genPatTab tab(nullptr, vi);
+    tab.show();
+    vk7248fp_genSetup *setup = tab.setupDialog();
+    QTimer::singleShot(0, &tab, [setup, mask, length] {
+        for (int g = 0; g < 6; ++g)
+            setup->patternBox(g)->setCurrentIndex((mask >> g) & 1 ? 1 + g % 6 : 0);
+        setup->setNumOfScansMax();
+        setup->lengthBox()->setValue(length > 0 ? length : setup->lengthBox()->maximum());
+        setup->infiniteBox()->setChecked(true);
+        setup->scanRateBox()->setValue(833.333333);
+        setup->accept();
+    });
+    tab.setupButton()->click();
+
+    BoxCounter boxes;
+    if (boxSeconds > 0) {
+        QTimer::singleShot(int((seconds - boxSeconds) / 2 * 1000), &tab, [boxSeconds] {
+            QMessageBox held(QMessageBox::Information, QStringLiteral("Held"),
+                             QStringLiteral("A box held open during the run"));
+            held.setObjectName(QLatin1String(heldBoxName));
+            QTimer::singleShot(int(boxSeconds * 1000), &held, &QDialog::accept);
+            held.exec();
+        });
+    }
+    QTimer::singleShot(int(seconds * 1000), &tab, [&tab] {
+        if (tab.isRunning())
+            tab.generateButton()->click();
+    });
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    tab.generateButton()->click();
+    waitForEnd(&tab);
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    out.cpuPercent = 100.0 * (cpuSeconds() - cpu0) / elapsed;
+    out.scansPerSecond = tab.patternRun()->progress().scans / elapsed;
+    // The underrun box may still be on its way.
+    QCoreApplication::processEvents();
+    out.underruns = boxes.underruns + (tab.patternRun()->endedInUnderrun() && !boxes.underruns);
+    out.others = boxes.others;
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -41,7 +143,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
 
     simbench::SimBench &bench = simbench::SimBench::instance();
     bench.loadBuiltIn();
@@ -52,57 +154,48 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    struct Case {
+        const char *name;
+        int mask;
+        int length;
+        double boxSeconds;
+    };
+    const Case cases[] = {
+        {"1pair_len20", 0x01, 20, 0.0},           {"1pair_lenmax", 0x03, 0, 0.0},
+        {"3pairs_len20", 0x15, 20, 0.0},          {"3pairs_lenmax", 0x3F, 0, 0.0},
+        {"1pair_len8192_box3s", 0x01, 8192, 3.0},
+    };
     int underruns = 0;
-    int otherBoxes = 0;
+    int others = 0;
+    double cpuMax = 0.0;
+    for (const Case &c : cases) {
+        const Outcome o = generate(vi, c.mask, c.length, seconds, c.boxSeconds);
+        std::printf("gen_%s_underruns %d count\n", c.name, o.underruns);
+        std::printf("gen_%s_cpu %.1f %%core\n", c.name, o.cpuPercent);
+        std::printf("gen_%s_scan_rate %.0f scans/s\n", c.name, o.scansPerSecond);
+        std::fflush(stdout);
+        underruns += o.underruns;
+        others += o.others;
+        cpuMax = std::max(cpuMax, o.cpuPercent);
+    }
+    std::printf("gen_underruns_total %d count\n", underruns);
+    std::printf("gen_other_reports %d count\n", others);
+    std::printf("gen_watch_cpu_max %.1f %%core\n", cpuMax);
+
     {
-        vk7248fp_genPatTab tab(nullptr, vi);
+        // "Motherboard" never ticks on the built-in bench.
+        vk7248fp_acqPatTab tab(nullptr, vi);
         tab.show();
-        vk7248fp_genSetup *setup = tab.setupDialog();
-        // Groups 1 and 2 (one FIFO pair), the longest pattern, top rate.
-        QTimer::singleShot(0, &tab, [setup] {
-            setup->patternBox(0)->setCurrentIndex(2);
-            setup->patternBox(1)->setCurrentIndex(6);
-            setup->setNumOfScansMax();
-            setup->lengthBox()->setValue(setup->lengthBox()->maximum());
-            setup->infiniteBox()->setChecked(true);
-            setup->scanRateBox()->setValue(833.0);
-            setup->accept();
-        });
-        tab.setupButton()->click();
-        const int length = tab.scanCount();
-
-        // Boxes during the run are counted and answered "No".
-        QTimer boxes;
-        QObject::connect(&boxes, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            if (box->text().startsWith(QLatin1String("FIFO underrun")))
-                ++underruns;
-            else
-                ++otherBoxes;
-            box->done(QMessageBox::No);
-        });
-        boxes.start(1);
-        QTimer::singleShot(int(seconds * 1000), &tab, [&tab] { tab.generateButton()->click(); });
-
+        tab.setupDialog()->clockSourceBox()->setCurrentIndex(1);
+        BoxCounter boxes;
+        QTimer::singleShot(3000, &tab, [&tab] { tab.acquireButton()->click(); });
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        tab.generateButton()->click();
+        tab.acquireButton()->click();
+        waitForEnd(&tab);
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        const double cpu = cpuSeconds() - cpu0;
-        const double played = tab.countLabel()->text().toDouble();
-
-        std::printf("gen_pattern_length %d scans\n", length);
-        std::printf("gen_run_time %.2f s\n", elapsed);
-        std::printf("gen_scans_played %.0f scans\n", played);
-        std::printf("gen_scan_rate_achieved %.0f scans/s\n", played / elapsed);
-        std::printf("gen_underruns %d count\n", underruns);
-        std::printf("gen_other_reports %d count\n", otherBoxes);
-        // Every refill writes the whole pattern once more.
-        std::printf("gen_refills_per_second %.1f 1/s\n", played / length / elapsed);
-        std::printf("gen_watch_loop_cpu %.1f %%core\n", 100.0 * cpu / elapsed);
+        std::printf("acq_wait_cpu %.2f %%core\n", 100.0 * (cpuSeconds() - cpu0) / elapsed);
     }
     vk7248_close(vi);
     return underruns == 0 ? 0 : 2;

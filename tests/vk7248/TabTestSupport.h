@@ -1,13 +1,18 @@
 // Helpers of the pattern-tab tests: a small bench with one card, the card
-// opened through its driver, and a stepper that moves the bench's manual
-// clock on every pass of the event loop that a run's polling loop keeps
-// turning, so runs proceed in bench time without any wall-clock wait.
+// opened through its driver, and steppers that move the bench's manual clock:
+// one on every pass of the event loop, one in step with a pattern run's
+// looks at the card, so runs proceed in bench time without any wall-clock
+// wait.
 #ifndef TABTESTSUPPORT_H
 #define TABTESTSUPPORT_H
 
 #include "../platform/BenchTestSupport.h"
 #include "vk7248.h"
+#include "vk7248fp_patternRun.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -82,6 +87,61 @@ private:
     std::function<void(int)> pass;
     QTimer timer;
 };
+
+// Drives a pattern run on the manual clock. Each time the run waits between
+// two looks at the card, the stepper runs `onPass` (with the number of the
+// look, from 1), steps the clock by `stepNs` (0: by the wait the run asked
+// for) and lets the run go on. The hook runs while the run waits, so what it
+// does happens at a known bench time; it may end the run or destroy it.
+class RunStepper : public QObject
+{
+public:
+    RunStepper(vk7248fp_patternRun *patternRun, int64_t stepNs,
+               std::function<void(int)> onPass = {})
+        : run(patternRun), step(stepNs), pass(std::move(onPass))
+    {
+        run->setPacing(vk7248fp_patternRun::Pacing::Stepped);
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [this] { tick(); });
+        timer.start();
+    }
+    ~RunStepper() override
+    {
+        if (run)
+            run->setPacing(vk7248fp_patternRun::Pacing::RealTime);
+    }
+    void stop() { timer.stop(); }
+
+    int passes = 0;
+
+private:
+    void tick()
+    {
+        if (!run || !run->waitsForStep())
+            return;
+        ++passes;
+        if (pass)
+            pass(passes);
+        if (!run)
+            return;
+        benchtest::bench().advanceClock(step > 0 ? step : run->lastWaitNs());
+        run->step();
+    }
+
+    QPointer<vk7248fp_patternRun> run;
+    int64_t step;
+    std::function<void(int)> pass;
+    QTimer timer;
+};
+
+// Waits, handling events, until `tab` has no run going; false after 30 s.
+template <typename Tab> bool waitForRunEnd(Tab *tab)
+{
+    QSignalSpy ended(tab, &Tab::startStopSignal);
+    while (tab->isRunning() && ended.wait(30000))
+        ;
+    return !tab->isRunning();
+}
 
 } // namespace tabtest
 

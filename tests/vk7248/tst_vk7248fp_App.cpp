@@ -1,6 +1,7 @@
 // The card main window's own parts: the tabs and their locking while a run
-// lasts, the page-size rule on resize, continuous read/write, and closing or
-// destroying the window while a run's loop is on the stack.
+// lasts, the page-size rule on resize, continuous read/write, "Reset Device"
+// and the strips around runs, and closing or destroying the window while a
+// run goes on.
 #include "ModalAnswerer.h"
 #include "TabTestSupport.h"
 #include "vk5927fp_binSwitch.h"
@@ -14,6 +15,7 @@
 #include "vk7248fp_globals.h"
 #include "vk7248fp_grpCtrl.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_patternRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,9 +33,22 @@
 using namespace tabtest;
 
 namespace {
-// 10 scans a pass at 100 kHz: the default 20-scan pattern refilled on every
-// pass keeps an infinite run going.
+// 10 scans a look at 100 kHz: the default 20-scan pattern refilled keeps an
+// infinite run going.
 constexpr int64_t kEndlessStep = 100 * kUs;
+
+QPushButton *resetButton(vk7248fp_App *app)
+{
+    return app->findChild<QPushButton *>(QStringLiteral("resetButton"));
+}
+
+QVector<int> shownDirections(vk7248fp_App *app)
+{
+    QVector<int> shown;
+    for (int g = 0; g < 6; ++g)
+        shown << app->groupControl(g)->directionBox()->currentIndex();
+    return shown;
+}
 } // namespace
 
 class tst_vk7248fp_App : public QObject
@@ -56,6 +71,13 @@ private slots:
     void hardwareIdentity_data();
     void hardwareIdentity();
     void ticksDoNotPileUpReports();
+    void failingPassEndsContinuousMode_data();
+    void failingPassEndsContinuousMode();
+    void resetOnlyWhileIdle_data();
+    void resetOnlyWhileIdle();
+    void stripsFollowTheCard();
+    void exitDuringFailingRunSaysNothingMore_data();
+    void exitDuringFailingRunSaysNothingMore();
 
 private:
     // A window on the bench's card, connected through "Auto Find".
@@ -63,6 +85,21 @@ private:
     // Starts a run that lasts until stopped: an acquisition on a clock that
     // never ticks, or an infinite generation.
     void startEndlessRun(bool acquisition);
+    vk7248fp_patternRun *run(bool acquisition) const
+    {
+        return acquisition ? app->acquisitionTab()->patternRun()
+                           : app->generationTab()->patternRun();
+    }
+    QPushButton *runButton(bool acquisition) const
+    {
+        return acquisition ? app->acquisitionTab()->acquireButton()
+                           : app->generationTab()->generateButton();
+    }
+    bool waitForRunEnd(bool acquisition)
+    {
+        return acquisition ? tabtest::waitForRunEnd(app->acquisitionTab())
+                           : tabtest::waitForRunEnd(app->generationTab());
+    }
 
     vk7248_fc fc;
     std::unique_ptr<vk7248fp_App> app;
@@ -221,17 +258,15 @@ void tst_vk7248fp_App::runLocksOtherTabs()
     app->show();
     ModalAnswerer answerer; // none expected; an unplanned box is refused
     QList<bool> during;
-    ClockStepper stepper(kEndlessStep, [&](int pass) {
+    RunStepper stepper(run(acquisition), kEndlessStep, [&](int pass) {
         if (pass == 3) {
             for (int i = 0; i < 3; ++i)
                 during << app->tabs()->isTabEnabled(i);
-            if (acquisition)
-                app->acquisitionTab()->acquireButton()->click();
-            else
-                app->generationTab()->generateButton()->click();
+            runButton(acquisition)->click();
         }
     });
     startEndlessRun(acquisition);
+    QVERIFY(waitForRunEnd(acquisition));
     stepper.stop();
     QCOMPARE(during, (QList<bool>{false, acquisition, !acquisition}));
     QVERIFY(answerer.seen.isEmpty());
@@ -249,9 +284,8 @@ void tst_vk7248fp_App::closeDuringRun_data()
     QTest::newRow("generation, kept open") << false << "No";
 }
 
-// The window's close button while a run's loop is on the stack: with "Yes"
-// the run stops on the card, the loop returns and the window can go; with
-// "No" the run goes on until "Stop".
+// The window's close button while a run goes on: with "Yes" the run stops on
+// the card and is over; with "No" it goes on until "Stop".
 void tst_vk7248fp_App::closeDuringRun()
 {
     QFETCH(bool, acquisition);
@@ -262,7 +296,7 @@ void tst_vk7248fp_App::closeDuringRun()
     answerer.answer(answer);
     int closedAt = 0;
     int stoppedAt = 0;
-    ClockStepper stepper(kEndlessStep, [&](int pass) {
+    RunStepper stepper(run(acquisition), kEndlessStep, [&](int pass) {
         if (pass == 3) {
             closedAt = pass;
             app->close();
@@ -271,13 +305,11 @@ void tst_vk7248fp_App::closeDuringRun()
         // the run: the test then fails instead of hanging.
         if ((pass == 50 && answer == "No") || pass == 1000) {
             stoppedAt = pass;
-            if (acquisition)
-                app->acquisitionTab()->acquireButton()->click();
-            else
-                app->generationTab()->generateButton()->click();
+            runButton(acquisition)->click();
         }
     });
     startEndlessRun(acquisition);
+    QVERIFY(waitForRunEnd(acquisition));
     stepper.stop();
 
     QCOMPARE(closedAt, 3);
@@ -289,12 +321,13 @@ void tst_vk7248fp_App::closeDuringRun()
     if (answer == "No") {
         QCOMPARE(stoppedAt, 50);
         QVERIFY(stepper.passes >= 50);
+        QLabel *state =
+            acquisition ? app->acquisitionTab()->stateLabel() : app->generationTab()->stateLabel();
+        QCOMPARE(state->text(), QString("End"));
     } else {
-        QVERIFY(stepper.passes < 10);
+        QCOMPARE(stepper.passes, 3);
+        QCOMPARE(stoppedAt, 0);
     }
-    QLabel *state =
-        acquisition ? app->acquisitionTab()->stateLabel() : app->generationTab()->stateLabel();
-    QCOMPARE(state->text(), QString("End"));
     for (int i = 0; i < 3; ++i)
         QVERIFY(app->tabs()->isTabEnabled(i));
     if (!acquisition) {
@@ -306,9 +339,8 @@ void tst_vk7248fp_App::closeDuringRun()
     // Destroying the window closes the session (checked in cleanup).
 }
 
-// The window destroyed from inside a run's loop (a nested event loop tearing
-// it down): the card stops, the session closes and the loop touches nothing
-// of the gone window.
+// The window destroyed while a run goes on: the card stops, the session
+// closes and the run touches nothing of the gone window.
 void tst_vk7248fp_App::destroyedDuringRun()
 {
     QVERIFY(cardWindow());
@@ -316,13 +348,14 @@ void tst_vk7248fp_App::destroyedDuringRun()
     vk7248fp_genPatTab *gen = app->generationTab();
     app->generationTab()->setupDialog()->infiniteBox()->setChecked(true);
     ModalAnswerer answerer; // none expected; an unplanned box is refused
-    ClockStepper stepper(kEndlessStep, [&](int pass) {
+    RunStepper stepper(gen->patternRun(), kEndlessStep, [&](int pass) {
         if (pass == 4)
             app.reset();
     });
     gen->startGen();
+    QTRY_VERIFY(!app);
     stepper.stop();
-    QVERIFY(!app);
+    QVERIFY(answerer.seen.isEmpty());
     QCOMPARE(benchtest::bench().openObjects(), size_t(0));
     const size_t played = benchtest::bench().recordedOutput(kCarrier, 1, 1).size();
     benchtest::bench().advanceClock(100 * kMs);
@@ -403,11 +436,178 @@ void tst_vk7248fp_App::ticksDoNotPileUpReports()
         });
     }
     QVERIFY(QMetaObject::invokeMethod(app->readWriteTimer(), "timeout", Qt::DirectConnection));
-    app->readWriteButton()->click();
     QCOMPARE(answerer.seen.size(), 6);
     QCOMPARE(nestedTicks, 6);
     QCOMPARE(answerer.seen[5].text,
              errorBoxText("vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)", VI_ERROR_TMO));
+}
+
+void tst_vk7248fp_App::failingPassEndsContinuousMode_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("outputs"); // groups (bit g) switched to output first
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("every read fails") << "vk7248_readGroup" << int(VI_ERROR_TMO) << 0 << 6 << true;
+    QTest::newRow("one write fails")
+        << "vk7248_writeGroup" << int(VI_ERROR_TMO) << 0x08 << 1 << true;
+    // A warning is no failure: the calls did their work.
+    QTest::newRow("reads warn") << "vk7248_readGroup" << int(vk7248_WARN_NSUP_ID_QUERY) << 0 << 6
+                                << false;
+}
+
+// A card failing on every call would bring a new box with every tick, faster
+// than the user can reach the button: after the failing pass's boxes,
+// answered in turn, continuous mode ends as if the button had been pressed.
+void tst_vk7248fp_App::failingPassEndsContinuousMode()
+{
+    QFETCH(QString, call);
+    QFETCH(int, status);
+    QFETCH(int, outputs);
+    QFETCH(int, boxes);
+    QFETCH(bool, ends);
+    QVERIFY(cardWindow());
+    for (int g = 0; g < 6; ++g) {
+        if ((outputs >> g) & 1) {
+            app->groupControl(g)->directionBox()->setCurrentIndex(1);
+            emit app->groupControl(g)->directionBox()->activated(1);
+        }
+    }
+    benchtest::bench().failCall(call.toStdString(), status, -1);
+    ModalAnswerer answerer;
+    for (int i = 0; i < 12; ++i)
+        answerer.answer(status < 0 ? "No" : "OK");
+    QPushButton *rw = app->readWriteButton();
+    rw->click();
+    QVERIFY(QMetaObject::invokeMethod(app->readWriteTimer(), "timeout", Qt::DirectConnection));
+
+    QCOMPARE(answerer.seen.size(), boxes);
+    QCOMPARE(!app->readWriteTimer()->isActive(), ends);
+    QCOMPARE(rw->isChecked(), !ends);
+    QCOMPARE(rw->text(), ends ? QString("Start Read/Write Continuously")
+                              : QString("Stop Read/Write Continuously"));
+    QCOMPARE(app->tabs()->isTabEnabled(1), ends);
+    QCOMPARE(app->tabs()->isTabEnabled(2), ends);
+    if (!ends)
+        rw->click();
+}
+
+void tst_vk7248fp_App::resetOnlyWhileIdle_data()
+{
+    QTest::addColumn<QString>("activity");
+    QTest::newRow("acquisition") << "acquisition";
+    QTest::newRow("generation") << "generation";
+    QTest::newRow("continuous read/write") << "read/write";
+}
+
+// "Reset Device" under a running loop would leave the run watching a card
+// that no longer runs: it is greyed while anything runs on the card.
+void tst_vk7248fp_App::resetOnlyWhileIdle()
+{
+    QFETCH(QString, activity);
+    QVERIFY(cardWindow());
+    QPushButton *reset = resetButton(app.get());
+    QVERIFY(reset);
+    QVERIFY(reset->isEnabled());
+    if (activity == "read/write") {
+        app->readWriteButton()->click();
+        QVERIFY(!reset->isEnabled());
+        app->readWriteButton()->click();
+        QVERIFY(reset->isEnabled());
+        return;
+    }
+    const bool acquisition = activity == "acquisition";
+    bool enabledDuring = true;
+    RunStepper stepper(run(acquisition), kEndlessStep, [&](int pass) {
+        if (pass == 3) {
+            enabledDuring = reset->isEnabled();
+            runButton(acquisition)->click();
+        }
+    });
+    startEndlessRun(acquisition);
+    QVERIFY(waitForRunEnd(acquisition));
+    stepper.stop();
+    QVERIFY(!enabledDuring);
+    QVERIFY(reset->isEnabled());
+}
+
+// A run switches its groups on the card and "Reset Device" makes every group
+// an input: the strips show what the card then reports, so a "Write" goes to
+// an output.
+void tst_vk7248fp_App::stripsFollowTheCard()
+{
+    QVERIFY(cardWindow());
+    {
+        ModalAnswerer setup;
+        setup.act([](QDialog *d) {
+            auto *dialog = qobject_cast<vk7248fp_genSetup *>(d);
+            dialog->patternBox(0)->setCurrentIndex(0);
+            dialog->patternBox(1)->setCurrentIndex(2);
+            dialog->patternBox(4)->setCurrentIndex(6);
+            d->accept();
+        });
+        app->generationTab()->setupButton()->click();
+    }
+    ModalAnswerer answerer; // none expected; an unplanned box is refused
+    app->tabs()->setCurrentIndex(2);
+    RunStepper stepper(run(false), 1 * kMs);
+    app->generationTab()->generateButton()->click();
+    QVERIFY(waitForRunEnd(false));
+    stepper.stop();
+    QCOMPARE(shownDirections(app.get()), (QVector<int>{0, 1, 0, 0, 1, 0}));
+    QCOMPARE(app->groupControl(1)->actionButton()->text(), QString("Write"));
+    QVERIFY(app->groupControl(1)->outputSwitch(0)->isVisibleTo(app->groupControl(1)));
+    app->groupControl(1)->outputSwitch(2)->setValue(1);
+    // A write to a group the card holds as input would bring an error box.
+    app->groupControl(1)->actionButton()->click();
+    QVERIFY(answerer.seen.isEmpty());
+
+    resetButton(app.get())->click();
+    QCOMPARE(shownDirections(app.get()), (QVector<int>{0, 0, 0, 0, 0, 0}));
+    QCOMPARE(app->groupControl(4)->actionButton()->text(), QString("Read"));
+    QVERIFY(answerer.seen.isEmpty());
+}
+
+void tst_vk7248fp_App::exitDuringFailingRunSaysNothingMore_data()
+{
+    QTest::addColumn<bool>("acquisition");
+    QTest::newRow("acquisition") << true;
+    QTest::newRow("generation") << false;
+}
+
+// The card fails every state query and stop: the first failure is reported
+// once; after "Yes" to the exit question the run ends without another box.
+void tst_vk7248fp_App::exitDuringFailingRunSaysNothingMore()
+{
+    QFETCH(bool, acquisition);
+    QVERIFY(cardWindow());
+    app->show();
+    const ViStatus error = VI_ERROR_TMO;
+    benchtest::bench().failCall("vk7248_checkAsyncIO", error, -1);
+    benchtest::bench().failCall("vk7248_stopAsyncIO", error, -1);
+    ModalAnswerer answerer;
+    answerer.answer("No");
+    answerer.answer("Yes");
+    RunStepper stepper(run(acquisition), kEndlessStep, [&](int pass) {
+        if (pass == 20)
+            app->close();
+    });
+    startEndlessRun(acquisition);
+    QVERIFY(waitForRunEnd(acquisition));
+    stepper.stop();
+    // Whatever the run would still have said arrives now, if at all.
+    QCoreApplication::processEvents();
+
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].text,
+             errorBoxText(acquisition
+                              ? "vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)"
+                              : "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)",
+                          error));
+    QCOMPARE(answerer.seen[1].text, QString("Do you really want to exit?"));
+    QVERIFY(!app->isVisible());
+    benchtest::bench().clearFaults();
 }
 
 QTEST_MAIN(tst_vk7248fp_App)

@@ -1,11 +1,13 @@
 // The acquisition tab: its build, demo runs, and runs against the simulated
-// bench with the bench clock stepped from the polling loop's event passes.
+// bench with the bench clock stepped in step with the run's looks at the card.
 #include "ModalAnswerer.h"
 #include "TabTestSupport.h"
+#include "vk5927fp_messages.h"
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_patternRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +76,8 @@ private slots:
     void largeFifoStaysInsideBuffer_data();
     void largeFifoStaysInsideBuffer();
     void destroyedDuringRun();
+    void runEndsUnderModalBox();
+    void stopReleasedAfterTheEndStartsNothing();
 
 private:
     // A tab on the bench's card; the session stays open until cleanup.
@@ -285,16 +289,17 @@ void tst_vk7248fp_acqPatTab::acquiresStimulusEndToEnd()
     QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
     QStringList duringRun;
     const int64_t start = benchtest::bench().now();
-    // 13 scans a pass, so the driver's count passes 1000 before the loop sees it.
-    ClockStepper stepper(130 * kUs, [&](int pass) {
+    // 13 scans a look, so the driver's count passes 1000 before the run sees it.
+    RunStepper stepper(t->patternRun(), 130 * kUs, [&](int pass) {
         if (pass == 1)
             duringRun << t->acquireButton()->text()
                       << QString::number(t->setupButton()->isEnabled())
                       << QString::number(signal.count());
         if (pass == 40)
-            duringRun << t->stateLabel()->text();
+            duringRun << vk7248fp_acqPatTab::stateName(t->patternRun()->progress().state);
     });
     t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
     QCOMPARE(duringRun, (QStringList{"Stop", "0", "1", "Post-Trig"}));
@@ -355,17 +360,21 @@ void tst_vk7248fp_acqPatTab::noExternalClockStaysArmedUntilStop()
 
     QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
     QStringList states;
-    ClockStepper stepper(10 * kMs, [&](int pass) {
-        if (pass % 25 == 0)
-            states << t->stateLabel()->text() << t->countLabel()->text();
+    RunStepper stepper(t->patternRun(), 10 * kMs, [&](int pass) {
+        if (pass % 25 == 0) {
+            const auto p = t->patternRun()->progress();
+            states << vk7248fp_acqPatTab::stateName(p.state) << QString::number(p.scans);
+        }
         if (pass == 100)
-            t->acquireButton()->click(); // the nested "Stop"
+            t->acquireButton()->click(); // "Stop"
     });
     t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
     QCOMPARE(states, (QStringList{"Armed", "0", "Armed", "0", "Armed", "0", "Armed", "0"}));
-    QCOMPARE(stepper.passes, 101); // the pass after "Stop" sees "End"
+    // The look after the stop sees "End" and ends the run without a wait.
+    QCOMPARE(stepper.passes, 100);
 
     QCOMPARE(signal.count(), 2);
     QCOMPARE(t->stateLabel()->text(), QString("End"));
@@ -411,11 +420,12 @@ void tst_vk7248fp_acqPatTab::stopCallsByEnding()
     for (int i = 0; i < 3; ++i)
         answerer.answer("OK");
 
-    ClockStepper stepper(100 * kUs, [&](int pass) {
+    RunStepper stepper(t->patternRun(), 100 * kUs, [&](int pass) {
         if (userStops && pass == 1)
             t->acquireButton()->click();
     });
     t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
     QCOMPARE(answerer.seen.size(), 1);
@@ -468,11 +478,12 @@ void tst_vk7248fp_acqPatTab::faultsAreReported()
     QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
     const uint16_t first = t->sampleBuffer()[0];
 
-    ClockStepper stepper(100 * kUs);
+    RunStepper stepper(t->patternRun(), 100 * kUs);
     t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
-    QCOMPARE(answerer.seen.size(), 1);
+    QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, errorBoxText(callText, error));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(answerer.seen[0].buttons, (QStringList{"Yes", "No"}));
@@ -502,8 +513,9 @@ void tst_vk7248fp_acqPatTab::failedDirectionReadWritesNothing()
     ModalAnswerer answerer;
     answerer.answer("No");
 
-    ClockStepper stepper(100 * kUs);
+    RunStepper stepper(t->patternRun(), 100 * kUs);
     t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
     QCOMPARE(answerer.seen.size(), 1);
@@ -549,8 +561,9 @@ void tst_vk7248fp_acqPatTab::largeFifoStaysInsideBuffer()
     scans->setValue(scans->maximum());
     tab->setupDialog()->scanRateBox()->setValue(833.0);
 
-    ClockStepper stepper(10 * kMs);
+    RunStepper stepper(tab->patternRun(), 10 * kMs);
     tab->acquireButton()->click();
+    QVERIFY(waitForRunEnd(tab.get()));
     stepper.stop();
 
     const int groups = __builtin_popcount(unsigned(mask));
@@ -558,24 +571,79 @@ void tst_vk7248fp_acqPatTab::largeFifoStaysInsideBuffer()
     QVERIFY(tab->scanCount() * groups <= 32768);
 }
 
-// The tab destroyed from inside its own run (as by a window torn down from
-// a nested event loop): the run stops on the card and nothing touches the
-// gone tab.
+// The tab destroyed while its run goes on (as by a window torn down): the
+// run stops on the card and nothing touches the gone tab.
 void tst_vk7248fp_acqPatTab::destroyedDuringRun()
 {
     vk7248fp_acqPatTab *t = benchTab();
     QVERIFY(t);
     t->setupDialog()->clockSourceBox()->setCurrentIndex(1); // no clock: runs until stopped
-    ClockStepper stepper(1 * kMs, [&](int pass) {
+    ModalAnswerer answerer;
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
         if (pass == 5)
             tab.reset();
     });
     t->startAcq();
+    QTRY_VERIFY(!tab);
     stepper.stop();
-    QVERIFY(!tab);
+    QVERIFY(answerer.seen.isEmpty());
     ViInt16 state = 0;
     QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
     QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+// A modal box opened early in a run stays open: the run goes on under it,
+// ends, and its data reach the plot while the box is still up.
+void tst_vk7248fp_acqPatTab::runEndsUnderModalBox()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->numOfScansBox()->setValue(1000);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    ModalAnswerer answerer;
+    QPointer<QDialog> box;
+    answerer.act([&](QDialog *d) { box = d; });
+    bool endedUnderBox = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (box && box->isVisible() && !t->isRunning()) {
+            endedUnderBox = true;
+            box->accept();
+        }
+    });
+    watch.start();
+    RunStepper stepper(t->patternRun(), 100 * kUs, [&](int pass) {
+        if (pass == 2)
+            QTimer::singleShot(0, [] { showInfoMessage(QStringLiteral("A box")); });
+    });
+    t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QTRY_VERIFY(endedUnderBox);
+    QCOMPARE(t->scanCount(), 1000);
+    QCOMPARE(t->countLabel()->text(), QString("1000"));
+}
+
+// The button went down as "Stop" and came up after the run had reached its
+// count: the click starts no new run.
+void tst_vk7248fp_acqPatTab::stopReleasedAfterTheEndStartsNothing()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    t->setupDialog()->scanRateBox()->setValue(100.0);
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    RunStepper stepper(t->patternRun(), 10 * kUs, [&](int pass) {
+        if (pass == 1)
+            QTest::mousePress(t->acquireButton(), Qt::LeftButton);
+    });
+    t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QTest::mouseRelease(t->acquireButton(), Qt::LeftButton);
+    stepper.stop();
+    QCoreApplication::processEvents();
+    QVERIFY(!t->isRunning());
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
 }
 
 QTEST_MAIN(tst_vk7248fp_acqPatTab)

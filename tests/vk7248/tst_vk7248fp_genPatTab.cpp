@@ -3,11 +3,13 @@
 // the pattern scan by scan.
 #include "ModalAnswerer.h"
 #include "TabTestSupport.h"
+#include "vk5927fp_messages.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_patternRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +110,8 @@ private slots:
     void failedDirectionReadWritesNothing();
     void clockChoicesReachTheCard();
     void destroyedDuringRun();
+    void runGoesOnUnderModalBox();
+    void stopReleasedAfterTheEndStartsNothing();
 
 private:
     vk7248fp_genPatTab *benchTab();
@@ -323,15 +327,17 @@ void tst_vk7248fp_genPatTab::onePassPlaysPattern()
     setUp(t, Setup{{0, 2, 0, 0, 6, 0}, 300});
     QSignalSpy signal(t, &vk7248fp_genPatTab::startStopSignal);
     QStringList duringRun;
-    ClockStepper stepper(170 * kUs, [&](int pass) {
+    RunStepper stepper(t->patternRun(), 170 * kUs, [&](int pass) {
         if (pass == 1)
             duringRun << t->generateButton()->text()
-                      << QString::number(t->setupButton()->isEnabled()) << t->stateLabel()->text();
+                      << QString::number(t->setupButton()->isEnabled())
+                      << vk7248fp_genPatTab::stateName(t->patternRun()->progress().state);
     });
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
-    // The first pass queried the card before the clock moved.
+    // The first look queried the card before the clock moved.
     QCOMPARE(duringRun, (QStringList{"Stop", "0", "Armed"}));
     QCOMPARE(signal.count(), 2);
     QCOMPARE(signal[0][0].toBool(), false);
@@ -360,20 +366,22 @@ void tst_vk7248fp_genPatTab::infiniteRunRepeatsWithoutGap()
     benchtest::bench().failCall("vk7248_stopAsyncIO", warning, -1);
     ModalAnswerer answerer;
     answerer.answer("OK");
-    QString countWhileRunning;
-    ClockStepper stepper(1 * kMs, [&](int pass) {
+    int countWhileRunning = 0;
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
         if (pass == 80) {
-            countWhileRunning = t->countLabel()->text();
+            countWhileRunning = t->patternRun()->progress().scans;
             t->generateButton()->click();
         }
     });
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
     // One box: the warning of the user's stop call; no underrun, no second stop.
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, "Warning: [" + driverText(warning) + "]");
-    QVERIFY(countWhileRunning.toInt() > 7000); // the count is not held to the length
+    QVERIFY(countWhileRunning > 7000); // the count is not held to the length
+    QVERIFY(t->countLabel()->text().toInt() >= countWhileRunning);
     QCOMPARE(t->stateLabel()->text(), QString("End"));
     QCOMPARE(t->generateButton()->text(), QString("Generate"));
 
@@ -397,9 +405,10 @@ void tst_vk7248fp_genPatTab::underrun_data()
     QTest::newRow("refill failing") << 20 << qint64(100 * kUs) << "vk7248_writeAsyncIO";
 }
 
-// The FIFO runs dry: the underrun error, the loop ends, and the run is over
-// without a stop (the card reports "End" already). What was played is the
-// pattern repeated, as far as it went.
+// The FIFO runs dry: the underrun error, the run ends, and it is over
+// without a stop (the card reports "End" already); the labels show where it
+// ended. A refill failing on every look is reported once. What was played is
+// the pattern repeated, as far as it went.
 void tst_vk7248fp_genPatTab::underrun()
 {
     QFETCH(int, length);
@@ -415,11 +424,12 @@ void tst_vk7248fp_genPatTab::underrun()
     for (int i = 0; i < 10; ++i)
         answerer.answer("No");
     QSignalSpy signal(t, &vk7248fp_genPatTab::startStopSignal);
-    ClockStepper stepper(stepNs);
+    RunStepper stepper(t->patternRun(), stepNs);
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
-    QVERIFY(!answerer.seen.isEmpty());
+    QTRY_COMPARE(answerer.seen.size(), faultyCall.isEmpty() ? 1 : 2);
     const auto &last = answerer.seen.last();
     QCOMPARE(last.text, QString("FIFO underrun happend. Pattern Generation is stopped.\nDo you "
                                 "want to exit?"));
@@ -436,6 +446,8 @@ void tst_vk7248fp_genPatTab::underrun()
     QCOMPARE(int(state), vk7248_STATE_END);
     const std::vector<uint8_t> played = recorded(1);
     QVERIFY(played.size() >= size_t(length));
+    QCOMPARE(t->stateLabel()->text(), QString("End"));
+    QCOMPARE(t->countLabel()->text(), QString::number(played.size()));
     const std::vector<uint8_t> p = groupPattern(t->patternBuffer(), length, 1, 0);
     for (size_t i = 0; i < played.size(); ++i)
         QCOMPARE(played[i], p[i % size_t(length)]);
@@ -483,14 +495,16 @@ void tst_vk7248fp_genPatTab::faultsAreReported()
     answerer.answer("No");
     answerer.answer("No");
     QSignalSpy signal(t, &vk7248fp_genPatTab::startStopSignal);
-    ClockStepper stepper(100 * kUs, [&](int pass) {
+    // 100 scans a look: an infinite run needs its first refill within 100 looks.
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
         if (infinite && pass == 100)
             t->generateButton()->click();
     });
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
-    QVERIFY(!answerer.seen.isEmpty());
+    QTRY_VERIFY(!answerer.seen.isEmpty());
     QCOMPARE(answerer.seen[0].text, errorBoxText(callText, error));
     if (!runs) {
         // The start failed: no run is shown (the start's own report last).
@@ -523,8 +537,9 @@ void tst_vk7248fp_genPatTab::failedDirectionReadWritesNothing()
     benchtest::bench().failCall("vk7248_getGroupsDirection", error, 1);
     ModalAnswerer answerer;
     answerer.answer("No");
-    ClockStepper stepper(100 * kUs);
+    RunStepper stepper(t->patternRun(), 100 * kUs);
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
 
     QCOMPARE(answerer.seen.size(), 1);
@@ -547,17 +562,19 @@ void tst_vk7248fp_genPatTab::clockChoicesReachTheCard()
     QVERIFY(benchtest::bench().setExternalClockRate(kCarrier, 1, 5, 1000.0));
     setUp(t, Setup{{6, 0, 0, 0, 0, 0}, 50, false, 10.0});
     QStringList counts;
-    ClockStepper stepper(1 * kMs, [&](int pass) {
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
         if (pass <= 2)
-            counts << t->countLabel()->text();
+            counts << QString::number(t->patternRun()->progress().scans);
     });
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     QCOMPARE(counts, (QStringList{"0", "10"})); // 10 kHz: 10 scans a millisecond
 
     t->setupDialog()->clockSourceBox()->setCurrentIndex(4);
     counts.clear();
     stepper.passes = 0;
     t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
     stepper.stop();
     QCOMPARE(counts, (QStringList{"0", "1"})); // source 5 ticks once a millisecond
     QCOMPARE(recorded(1).size(), size_t(50));
@@ -568,19 +585,88 @@ void tst_vk7248fp_genPatTab::destroyedDuringRun()
     vk7248fp_genPatTab *t = benchTab();
     QVERIFY(t);
     setUp(t, Setup{{2, 0, 0, 0, 0, 0}, 100, true});
-    ClockStepper stepper(1 * kMs, [&](int pass) {
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
         if (pass == 5)
             tab.reset();
     });
     t->startGen();
+    QTRY_VERIFY(!tab);
     stepper.stop();
-    QVERIFY(!tab);
     ViInt16 state = 0;
     QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
     QCOMPARE(int(state), vk7248_STATE_END);
     const size_t played = recorded(1).size();
     benchtest::bench().advanceClock(100 * kMs);
     QCOMPARE(recorded(1).size(), played);
+}
+
+// A modal box (here an info box; the About box, the exit question or a
+// report alike) stays open for hundreds of looks at the top rate: the run
+// goes on meanwhile, refills included, and the card plays the pattern with
+// no gap and no underrun.
+void tst_vk7248fp_genPatTab::runGoesOnUnderModalBox()
+{
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{6, 0, 2, 0, 4, 0}, 20, true, 833.0});
+    ModalAnswerer answerer;
+    QPointer<QDialog> box;
+    answerer.act([&](QDialog *d) { box = d; });
+    int looksUnderBox = 0;
+    RunStepper stepper(t->patternRun(), 0, [&](int pass) {
+        if (pass == 5)
+            QTimer::singleShot(0, [] { showInfoMessage(QStringLiteral("A box")); });
+        if (box && box->isVisible())
+            ++looksUnderBox;
+        if (pass == 400 && box)
+            box->accept();
+        if (pass == 420)
+            t->generateButton()->click();
+    });
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    stepper.stop();
+
+    QVERIFY(looksUnderBox > 350);
+    QCOMPARE(answerer.seen.size(), 1); // the info box; no underrun
+    for (int g : {1, 3, 5}) {
+        const int slot = g / 2;
+        const std::vector<uint8_t> played = recorded(g);
+        QVERIFY(played.size() > 20000);
+        const std::vector<uint8_t> p = groupPattern(t->patternBuffer(), 20, 3, slot);
+        for (size_t i = 0; i < played.size(); ++i)
+            QCOMPARE(played[i], p[i % 20]);
+    }
+}
+
+// The button went down as "Stop" and came up after the run had ended by
+// itself: the click starts no new run.
+void tst_vk7248fp_genPatTab::stopReleasedAfterTheEndStartsNothing()
+{
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{6, 0, 0, 0, 0, 0}, 20, false, 10.0});
+    QSignalSpy signal(t, &vk7248fp_genPatTab::startStopSignal);
+    RunStepper stepper(t->patternRun(), 100 * kUs, [&](int pass) {
+        if (pass == 3)
+            QTest::mousePress(t->generateButton(), Qt::LeftButton);
+    });
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QCOMPARE(signal.count(), 2);
+    QTest::mouseRelease(t->generateButton(), Qt::LeftButton);
+    stepper.stop();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!t->isRunning());
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(t->generateButton()->text(), QString("Generate"));
+    QCOMPARE(recorded(1).size(), size_t(20));
+    // The next click is a start again.
+    RunStepper again(t->patternRun(), 100 * kUs);
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    QCOMPARE(signal.count(), 4);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

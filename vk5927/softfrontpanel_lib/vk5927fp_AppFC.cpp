@@ -136,6 +136,10 @@ void vk5927fp_AppFC::resetDevice()
             else
                 showWarningMessage(QStringLiteral("Warning [%1]").arg(QString::fromLatin1(text)));
         }
+        QApplication::restoreOverrideCursor();
+        if (status >= 0)
+            emit deviceReset();
+        return;
     }
     QApplication::restoreOverrideCursor();
 }

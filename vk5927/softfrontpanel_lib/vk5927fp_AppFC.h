@@ -19,6 +19,11 @@ public:
                    bool showKissFft);
     ~vk5927fp_AppFC() override;
 
+signals:
+    // "Reset Device" reset the card (a warning included): whatever the panel
+    // shows of the card's state may have changed.
+    void deviceReset();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

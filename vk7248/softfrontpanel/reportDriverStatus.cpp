@@ -1,29 +1,27 @@
 #include "reportDriverStatus.h"
 
 #include "vk5927fp_messages.h"
-#include "vk7248.h"
+#include "vk7248fp_statusText.h"
+
+namespace st = vk7248fp_statusText;
 
 QString driverErrorText(const QString &callText, const QString &driverText)
 {
-    return QStringLiteral("%1 failed due to [%2]").arg(callText, driverText);
+    return st::errorText(callText, driverText);
 }
 
 QString driverWarningText(const QString &driverText)
 {
-    return QStringLiteral("Warning: [%1]").arg(driverText);
+    return st::warningText(driverText);
 }
 
 void reportDriverStatus(int32_t status, const char *callText)
 {
     if (status == 0)
         return;
-    // One spare byte keeps the text terminated whatever the driver wrote.
-    char message[vk7248_ERROR_MESSAGE_BUFLEN + 1] = {};
-    vk7248_error_message(0, status, message);
-    message[vk7248_ERROR_MESSAGE_BUFLEN] = 0;
-    const QString driverText = QString::fromLatin1(message);
+    const QString driverText = st::driverText(status);
     if (status < 0)
-        showErrorMessage(driverErrorText(QString::fromLatin1(callText), driverText));
+        showErrorMessage(st::errorText(QString::fromLatin1(callText), driverText));
     else
-        showWarningMessage(driverWarningText(driverText));
+        showWarningMessage(st::warningText(driverText));
 }

@@ -2,6 +2,7 @@
 
 #include "reportDriverStatus.h"
 #include "vk5927fp_About.h"
+#include "vk5927fp_messages.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_genPatTab.h"
@@ -78,10 +79,16 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly)
 
     const Identity id = hardwareIdentity(d_vi);
     aboutBox->addDevice(id.serialNumber, id.revision, id.deviceModel, QString(), QString());
+
+    connect(this, &vk5927fp_AppFC::deviceReset, this, &vk7248fp_App::showCardDirections);
+    // Ending the process from an error box stops a run first; the frame's own
+    // hook, registered earlier and so run later, then closes the session.
+    errorExitHook = vk5927fp_addErrorExitHook([this] { stopRuns(); });
 }
 
 vk7248fp_App::~vk7248fp_App()
 {
+    vk5927fp_removeErrorExitHook(errorExitHook);
     rwTimer.stop();
     // While the session is still open: the frame closes it after this body,
     // and the tabs go with the widgets after that.
@@ -90,6 +97,7 @@ vk7248fp_App::~vk7248fp_App()
 
 void vk7248fp_App::stopRuns()
 {
+    closing = true;
     if (acqTab)
         acqTab->requestStop();
     if (genTab)
@@ -148,6 +156,7 @@ void vk7248fp_App::rwStartStop()
         tabWidget->setTabEnabled(2, true);
         rwTimer.stop();
     }
+    updateResetButton();
 }
 
 void vk7248fp_App::rwTimerCallback()
@@ -158,9 +167,19 @@ void vk7248fp_App::rwTimerCallback()
     if (rwTickBusy)
         return;
     rwTickBusy = true;
-    for (vk7248fp_grpCtrl *group : grpCtrl)
+    bool failed = false;
+    for (vk7248fp_grpCtrl *group : grpCtrl) {
         group->pbClicked();
+        failed = failed || group->lastCallStatus() < 0;
+    }
     rwTickBusy = false;
+    // A card that keeps failing would bring new boxes on every tick, faster
+    // than the user can reach the button: after the pass's reports the
+    // continuous mode ends as if the button had been pressed.
+    if (failed && rwRunning) {
+        rwButton->setChecked(false);
+        rwStartStop();
+    }
 }
 
 void vk7248fp_App::startStopAcq(bool stop)
@@ -168,6 +187,32 @@ void vk7248fp_App::startStopAcq(bool stop)
     for (int i = 0; i < 3; ++i)
         if (i != tabWidget->currentIndex())
             tabWidget->setTabEnabled(i, stop);
+    updateResetButton();
+    // A run switched its groups on the card; the strips follow.
+    if (stop && !closing)
+        showCardDirections();
+}
+
+void vk7248fp_App::updateResetButton()
+{
+    const bool busy =
+        rwRunning != 0 || (acqTab && acqTab->isRunning()) || (genTab && genTab->isRunning());
+    resetButton->setEnabled(!busy);
+}
+
+void vk7248fp_App::showCardDirections()
+{
+    if (d_vi == 0)
+        return;
+    ViInt16 grpDir[6] = {};
+    const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
+                                                      &grpDir[3], &grpDir[4], &grpDir[5]);
+    reportDriverStatus(status, "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
+                               "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])");
+    if (status < 0)
+        return;
+    for (int g = 0; g < 6; ++g)
+        grpCtrl[g]->showDirection(grpDir[g]);
 }
 
 void vk7248fp_App::resizeEvent(QResizeEvent *event)

@@ -54,6 +54,10 @@ protected:
 
 private:
     void stopRuns();
+    // Each strip shows the direction the card reports for its group.
+    void showCardDirections();
+    // "Reset Device" only while nothing runs on the card.
+    void updateResetButton();
 
     QTabWidget *tabWidget;
     vk7248fp_acqPatTab *acqTab = nullptr;
@@ -63,6 +67,9 @@ private:
     int32_t rwRunning = 0;
     QTimer rwTimer;
     bool rwTickBusy = false;
+    // The window is going: runs are ended without a word.
+    bool closing = false;
+    int errorExitHook = 0;
 };
 
 #endif

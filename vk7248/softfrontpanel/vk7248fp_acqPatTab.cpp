@@ -1,14 +1,13 @@
 #include "vk7248fp_acqPatTab.h"
 
-#include "reportDriverStatus.h"
 #include "vk7248.h"
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_patternRun.h"
+#include "vk7248fp_reportQueue.h"
 #include "vk7248fp_runControls.h"
-#include "vk7248fp_runDirections.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +49,17 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     scansLabel = controls->countLabel();
     daqStateLabel = controls->stateLabel();
     connect(acquirePb, &QPushButton::clicked, this, &vk7248fp_acqPatTab::startAcq);
+    connect(acquirePb, &QPushButton::pressed, this,
+            [this] { pressedWhileRunning = acquiring != 0; });
+
+    reports = new vk7248fp_reportQueue(this);
+    run = new vk7248fp_patternRun(d_vi, this);
+    connect(run, &vk7248fp_patternRun::driverReport, reports,
+            &vk7248fp_reportQueue::postDriverStatus);
+    connect(run, &vk7248fp_patternRun::finished, this, &vk7248fp_acqPatTab::runFinished);
+    // The labels follow the run at screen rate, however fast it looks at the card.
+    labelTimer.setInterval(16);
+    connect(&labelTimer, &QTimer::timeout, this, &vk7248fp_acqPatTab::showProgress);
 
     layout->addStretch();
 
@@ -66,29 +76,22 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
 vk7248fp_acqPatTab::~vk7248fp_acqPatTab()
 {
     // A window torn down in the middle of a run must not leave the card
-    // acquiring; the polling loop notices the tab is gone and returns.
+    // acquiring.
     requestStop();
 }
 
 QString vk7248fp_acqPatTab::stateName(int state)
 {
-    switch (state) {
-    case vk7248_STATE_IDLE: return QStringLiteral("Idle");
-    case vk7248_STATE_ARMED: return QStringLiteral("Armed");
-    case vk7248_STATE_PRE_TRIG: return QStringLiteral("Pre-Trig");
-    case vk7248_STATE_POST_TRIG: return QStringLiteral("Post-Trig");
-    case vk7248_STATE_END: return QStringLiteral("End");
-    default: return QStringLiteral("Unknown");
-    }
+    return vk7248fp_patternRun::stateName(state);
 }
 
 void vk7248fp_acqPatTab::requestStop()
 {
-    if (!acquiring || stopRequested)
+    if (!acquiring)
         return;
-    stopRequested = true;
-    if (d_vi)
-        vk7248_stopAsyncIO(d_vi, 0);
+    reports->close();
+    run->abandon();
+    leaveRunningState();
 }
 
 void vk7248fp_acqPatTab::shiftToPart_slot()
@@ -103,6 +106,9 @@ void vk7248fp_acqPatTab::selGrpToPlot_slot()
 
 void vk7248fp_acqPatTab::startAcq()
 {
+    const bool stopClick = pressedWhileRunning;
+    pressedWhileRunning = false;
+
     const double scanRate = setup->scanRateHz();
     const int mask = setup->groupMask();
     const int clkSrc = setup->clockSourceCode();
@@ -123,84 +129,67 @@ void vk7248fp_acqPatTab::startAcq()
     }
 
     if (acquiring) {
-        // The click was "Stop": the run in progress ends in its own loop.
-        reportDriverStatus(vk7248_stopAsyncIO(d_vi, 0), "vk7248_stopAsyncIO (d_vi, 0)");
+        // The click was "Stop": the run sends the stop call and ends.
+        run->stop();
         return;
     }
+    // A "Stop" whose run ended between press and release starts nothing.
+    if (stopClick)
+        return;
 
+    vk7248fp_patternRun::Settings settings;
+    settings.kind = vk7248fp_patternRun::Acquisition;
+    settings.groupMask = mask;
+    settings.clkSrc = clkSrc;
+    settings.scanRate = scanRate;
+    settings.scans = scans;
+    settings.fifoSize = setup->fifoWords();
     numOfScans = scans;
     groups = mask;
     numOfGroups = nGroups;
-    runAcquisition(clkSrc, scanRate);
-}
-
-void vk7248fp_acqPatTab::runAcquisition(int clkSrc, double scanRate)
-{
-    ViInt16 daqState = 0;
-    ViInt32 nScans = 0;
-
-    vk7248fp_runDirections(d_vi, groups, 0);
-
-    const ViStatus startStatus =
-        vk7248_startPatternAcq(d_vi, ViInt16(groups), ViUInt16(clkSrc), scanRate);
-    reportDriverStatus(startStatus,
-                       "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)");
-    // No run was started: polling would only show one that is not there
-    // until the user pressed "Stop".
-    if (startStatus < 0)
+    if (!run->start(settings))
         return;
 
     acquiring = 1;
-    stopRequested = false;
     acquirePb->setText(QStringLiteral("Stop"));
     setupPb->setEnabled(false);
     emit startStopSignal(false);
+    showProgress();
+    labelTimer.start();
+}
 
-    // Closing the window may destroy the tab while the events are processed.
-    const QPointer<vk7248fp_acqPatTab> alive(this);
-    while (nScans < numOfScans && daqState != vk7248_STATE_END && !stopRequested) {
-        reportDriverStatus(vk7248_checkAsyncIO(d_vi, &daqState, nullptr, &nScans),
-                           "vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)");
-        if (!alive)
-            return;
-        nScans = std::clamp<ViInt32>(nScans, 0, numOfScans);
-        scansLabel->setText(tr("%1").arg(nScans));
-        daqStateLabel->setText(stateName(daqState));
-        QCoreApplication::processEvents();
-        if (!alive)
-            return;
-    }
+void vk7248fp_acqPatTab::showProgress()
+{
+    const vk7248fp_patternRun::Progress p = run->progress();
+    // Until the run's first look the labels keep what they showed.
+    if (p.looks == 0)
+        return;
+    scansLabel->setText(tr("%1").arg(p.scans));
+    daqStateLabel->setText(stateName(p.state));
+}
 
+void vk7248fp_acqPatTab::leaveRunningState()
+{
+    labelTimer.stop();
     acquiring = 0;
     acquirePb->setText(QStringLiteral("Acquire"));
     setupPb->setEnabled(true);
     emit startStopSignal(true);
-    if (!alive)
-        return;
+}
 
-    if (daqState != vk7248_STATE_END) {
-        reportDriverStatus(vk7248_stopAsyncIO(d_vi, 0), "vk7248_stopAsyncIO (d_vi, 0)");
-        reportDriverStatus(vk7248_checkAsyncIO(d_vi, &daqState, nullptr, nullptr),
-                           "vk7248_checkAsyncIO (d_vi, &daqState, NULL, NULL)");
-        if (!alive)
-            return;
-        daqStateLabel->setText(stateName(daqState));
-    }
+void vk7248fp_acqPatTab::runFinished()
+{
+    showProgress();
+    leaveRunningState();
 
-    const ViInt32 wanted = nScans;
-    ViInt32 delivered = wanted;
-    const ViStatus readStatus = vk7248_readAsyncIO(d_vi, wanted, 1, &delivered, daqBuffer.data());
-    reportDriverStatus(readStatus, "vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer)");
-    if (!alive)
-        return;
-    // A failed read delivers nothing, whatever the count argument holds
-    // afterwards; a count beyond what was asked would reach past the scans.
-    numOfScans = readStatus < 0 ? 0 : std::clamp<ViInt32>(delivered, 0, wanted);
+    numOfScans = run->dataScans();
     if (numOfScans == 0) {
         // The plot stays as drawn; its next redraw shows the empty buffer.
         plot->setContent(numOfGroups, 0, groups);
         return;
     }
+    std::copy(run->data(), run->data() + size_t(numOfScans) * size_t(numOfGroups),
+              daqBuffer.begin());
     showNewData();
 }
 

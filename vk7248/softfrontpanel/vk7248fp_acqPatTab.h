@@ -4,6 +4,7 @@
 #include "vk7248fp_acqSetup.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -13,12 +14,15 @@
 class QLabel;
 class QPushButton;
 class vk7248fp_patternPlot;
+class vk7248fp_patternRun;
+class vk7248fp_reportQueue;
 
 // The "Acquire Pattern" tab: runs a pattern acquisition on the card, watches
 // it while it lasts, reads the scans back and plots them one group at a time.
-// In demo mode the scans come from rand(). A run is a polling loop inside
-// startAcq() that keeps the window live; a second click on the button enters
-// startAcq() again, nested, and only asks the driver to stop.
+// In demo mode the scans come from rand(). The run itself is a
+// vk7248fp_patternRun, watched on its own thread, so nothing the window does
+// holds it up; the tab shows its state at screen rate and its reports in
+// turn. A second click on the button while a run lasts asks it to stop.
 class vk7248fp_acqPatTab : public QWidget
 {
     Q_OBJECT
@@ -37,11 +41,12 @@ public:
     // or a value the driver should not give).
     static QString stateName(int state);
 
-    // Asks a run in progress to end, for a window that is closing: the
-    // driver is told to stop (no report: the session is about to go) and the
-    // polling loop leaves at its next pass. Nothing happens when idle.
+    // Ends a run in progress for a window that is closing: the driver is
+    // told to stop, no report follows (the user said exit), and the run is
+    // over when this returns. Nothing happens when idle.
     void requestStop();
     bool isRunning() const { return acquiring != 0; }
+    vk7248fp_patternRun *patternRun() const { return run; }
 
     vk7248fp_patternPlot *patternPlot() const { return plot; }
     vk7248fp_acqSetup *setupDialog() const { return setup; }
@@ -63,7 +68,9 @@ public slots:
     void startAcq();
 
 private:
-    void runAcquisition(int clkSrc, double scanRate);
+    void runFinished();
+    void showProgress();
+    void leaveRunningState();
     void showNewData();
 
     vk7248fp_patternPlot *plot = nullptr;
@@ -79,7 +86,12 @@ private:
     int32_t groups = 1;
     int32_t numOfGroups = 1;
     int32_t acquiring = 0;
-    bool stopRequested = false;
+    // The button went down while a run lasted: its click is that run's
+    // "Stop" even when the run ended before the button came up.
+    bool pressedWhileRunning = false;
+    vk7248fp_patternRun *run = nullptr;
+    vk7248fp_reportQueue *reports = nullptr;
+    QTimer labelTimer;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };
 

@@ -1,17 +1,14 @@
 #include "vk7248fp_genPatTab.h"
 
-#include "reportDriverStatus.h"
-#include "vk5927fp_messages.h"
 #include "vk7248.h"
-#include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_patternRun.h"
+#include "vk7248fp_reportQueue.h"
 #include "vk7248fp_runControls.h"
-#include "vk7248fp_runDirections.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +54,20 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     genStateLabel = controls->stateLabel();
     connect(setupPb, &QPushButton::clicked, this, &vk7248fp_genPatTab::setupGen);
     connect(generatePb, &QPushButton::clicked, this, &vk7248fp_genPatTab::startGen);
+    connect(generatePb, &QPushButton::pressed, this,
+            [this] { pressedWhileRunning = running != 0; });
+
+    reports = new vk7248fp_reportQueue(this);
+    run = new vk7248fp_patternRun(d_vi, this);
+    connect(run, &vk7248fp_patternRun::driverReport, reports,
+            &vk7248fp_reportQueue::postDriverStatus);
+    connect(run, &vk7248fp_patternRun::underrun, reports, [this] {
+        reports->postError(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
+    });
+    connect(run, &vk7248fp_patternRun::finished, this, &vk7248fp_genPatTab::runFinished);
+    // The labels follow the run at screen rate, however fast it looks at the card.
+    labelTimer.setInterval(16);
+    connect(&labelTimer, &QTimer::timeout, this, &vk7248fp_genPatTab::showProgress);
 
     layout->addStretch();
 
@@ -68,23 +79,22 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
 vk7248fp_genPatTab::~vk7248fp_genPatTab()
 {
     // A window torn down in the middle of a run must not leave the card
-    // generating; the watch loop notices the tab is gone and returns.
+    // generating.
     requestStop();
 }
 
 QString vk7248fp_genPatTab::stateName(int state)
 {
-    return vk7248fp_acqPatTab::stateName(state);
+    return vk7248fp_patternRun::stateName(state);
 }
 
 void vk7248fp_genPatTab::requestStop()
 {
-    if (!running || closing)
+    if (!running)
         return;
-    closing = true;
-    stopSent = true;
-    if (d_vi)
-        vk7248_stopAsyncIO(d_vi, 0);
+    reports->close();
+    run->abandon();
+    leaveRunningState();
 }
 
 void vk7248fp_genPatTab::shiftToPart_slot()
@@ -109,105 +119,72 @@ void vk7248fp_genPatTab::setupGen()
 
 void vk7248fp_genPatTab::startGen()
 {
+    const bool stopClick = pressedWhileRunning;
+    pressedWhileRunning = false;
+
     const double scanRate = setup->scanRateHz();
     const int clkSrc = setup->clockSourceCode();
     const bool infinite = setup->infiniteBox()->isChecked();
     const int groupMask = pat::usedGroupMask(pattern);
-    usedGroups = pat::usedGroupCount(pattern);
-    // The driver reads scansCollected x usedGroups words from the buffer.
-    scansCollected =
-        std::clamp(setup->lengthBox()->value(), 0, bufferWords / std::max<int>(usedGroups, 1));
 
     if (d_vi == 0)
         return;
 
     if (running) {
-        // The press was "Stop": the run in progress ends in its own loop.
-        stopSent = true;
-        reportDriverStatus(vk7248_stopAsyncIO(d_vi, 0), "vk7248_stopAsyncIO (d_vi, 0)");
+        // The press was "Stop": the run sends the stop call and ends.
+        run->stop();
         return;
     }
+    // A "Stop" whose run ended between press and release starts nothing.
+    if (stopClick)
+        return;
 
-    runGeneration(groupMask, clkSrc, scanRate, infinite);
-}
+    usedGroups = pat::usedGroupCount(pattern);
+    // The driver reads scansCollected x usedGroups words from the buffer.
+    scansCollected =
+        std::clamp(setup->lengthBox()->value(), 0, bufferWords / std::max<int>(usedGroups, 1));
 
-void vk7248fp_genPatTab::runGeneration(int groupMask, int clkSrc, double scanRate, bool infinite)
-{
-    ViInt16 daqState = 0;
-    ViInt16 fifoState = 0;
-    ViInt32 nScans = 0;
-
-    vk7248fp_runDirections(d_vi, groupMask, 1);
-
-    const ViStatus startStatus = vk7248_startPatternGen(d_vi, ViUInt16(groupMask), ViUInt16(clkSrc),
-                                                        scanRate, scansCollected, daqBuffer.data());
-    reportDriverStatus(startStatus, "vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
-                                    "scansCollected, daqBuffer)");
-    // No run was started: watching would only show one that is not there
-    // until the user pressed "Stop".
-    if (startStatus < 0)
+    vk7248fp_patternRun::Settings settings;
+    settings.kind = vk7248fp_patternRun::Generation;
+    settings.groupMask = groupMask;
+    settings.clkSrc = clkSrc;
+    settings.scanRate = scanRate;
+    settings.scans = scansCollected;
+    settings.infinite = infinite;
+    settings.pattern = daqBuffer.data();
+    settings.fifoSize = setup->fifoWords();
+    if (!run->start(settings))
         return;
 
     running = 1;
-    stopSent = false;
-    closing = false;
     generatePb->setText(QStringLiteral("Stop"));
     setupPb->setEnabled(false);
     emit startStopSignal(false);
+    showProgress();
+    labelTimer.start();
+}
 
-    // Closing the window may destroy the tab while the events are processed.
-    const QPointer<vk7248fp_genPatTab> alive(this);
-    for (;;) {
-        if (!infinite && nScans >= scansCollected)
-            break;
-        if (daqState == vk7248_STATE_END || closing)
-            break;
-        const ViStatus checkStatus = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
-        reportDriverStatus(checkStatus,
-                           "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)");
-        if (!alive)
-            return;
-        // A failed query leaves the FIFO level unknown: it is no underrun.
-        // After a stop request the FIFO is emptied on purpose and nothing
-        // more is written; the loop ends when the driver reports "End".
-        if (infinite && checkStatus >= 0 && !stopSent) {
-            if (fifoState == 0) {
-                showErrorMessage(
-                    QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
-                if (!alive)
-                    return;
-                break;
-            }
-            if (fifoState < 3) {
-                reportDriverStatus(
-                    vk7248_writeAsyncIO(d_vi, scansCollected, nullptr, daqBuffer.data()),
-                    "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)");
-                if (!alive)
-                    return;
-            }
-        }
-        if (!infinite)
-            nScans = std::min(nScans, scansCollected);
-        scansLabel->setText(tr("%1").arg(nScans));
-        genStateLabel->setText(stateName(daqState));
-        QCoreApplication::processEvents();
-        if (!alive)
-            return;
-    }
+void vk7248fp_genPatTab::showProgress()
+{
+    const vk7248fp_patternRun::Progress p = run->progress();
+    // Until the run's first look the labels keep what they showed.
+    if (p.looks == 0)
+        return;
+    scansLabel->setText(tr("%1").arg(p.scans));
+    genStateLabel->setText(stateName(p.state));
+}
 
+void vk7248fp_genPatTab::leaveRunningState()
+{
+    labelTimer.stop();
     running = 0;
     generatePb->setText(QStringLiteral("Generate"));
     setupPb->setEnabled(true);
     emit startStopSignal(true);
-    if (!alive)
-        return;
+}
 
-    if (daqState != vk7248_STATE_END) {
-        reportDriverStatus(vk7248_stopAsyncIO(d_vi, 0), "vk7248_stopAsyncIO (d_vi, 0)");
-        reportDriverStatus(vk7248_checkAsyncIO(d_vi, &daqState, nullptr, nullptr),
-                           "vk7248_checkAsyncIO (d_vi, &daqState, NULL, NULL)");
-        if (!alive)
-            return;
-        genStateLabel->setText(stateName(daqState));
-    }
+void vk7248fp_genPatTab::runFinished()
+{
+    showProgress();
+    leaveRunningState();
 }

@@ -4,6 +4,7 @@
 #include "vk7248fp_genSetup.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -13,13 +14,17 @@
 class QLabel;
 class QPushButton;
 class vk7248fp_patternPlot;
+class vk7248fp_patternRun;
+class vk7248fp_reportQueue;
 
 // The "Generate Pattern" tab: builds the pattern from its set-up dialog,
 // shows it one group at a time, and runs a generation on the card: once, or
 // repeatedly with the FIFO refilled while the run lasts, stopping on an
-// underrun. A run is a watch loop inside startGen() that keeps the window
-// live; a second press of the button enters startGen() again, nested, and
-// only asks the driver to stop. In demo mode "Generate" does nothing.
+// underrun. The run itself is a vk7248fp_patternRun, watched and refilled on
+// its own thread, so nothing the window does starves the FIFO; the tab shows
+// its state at screen rate and its reports in turn. A second press of the
+// button while a run lasts asks it to stop. In demo mode "Generate" does
+// nothing.
 class vk7248fp_genPatTab : public QWidget
 {
     Q_OBJECT
@@ -37,11 +42,12 @@ public:
     // "Unknown" for anything else.
     static QString stateName(int state);
 
-    // Asks a run in progress to end, for a window that is closing: the
-    // driver is told to stop (no report: the session is about to go) and the
-    // watch loop leaves at its next pass. Nothing happens when idle.
+    // Ends a run in progress for a window that is closing: the driver is
+    // told to stop, no report follows (the user said exit), and the run is
+    // over when this returns. Nothing happens when idle.
     void requestStop();
     bool isRunning() const { return running != 0; }
+    vk7248fp_patternRun *patternRun() const { return run; }
 
     vk7248fp_patternPlot *patternPlot() const { return plot; }
     vk7248fp_genSetup *setupDialog() const { return setup; }
@@ -63,7 +69,9 @@ public slots:
     void startGen();
 
 private:
-    void runGeneration(int groupMask, int clkSrc, double scanRate, bool infinite);
+    void runFinished();
+    void showProgress();
+    void leaveRunningState();
 
     vk7248fp_patternPlot *plot = nullptr;
     QLabel *scansLabel = nullptr;
@@ -78,11 +86,12 @@ private:
     const int *pattern = nullptr; // the dialog's pattern array
     int32_t usedGroups = 1;
     int32_t running = 0;
-    // A stop went to the driver during this run (the user's or a closing
-    // window's): the FIFO it empties is then no underrun.
-    bool stopSent = false;
-    // The window is closing: the watch loop leaves at once.
-    bool closing = false;
+    // The button went down while a run lasted: its click is that run's
+    // "Stop" even when the run ended before the button came up.
+    bool pressedWhileRunning = false;
+    vk7248fp_patternRun *run = nullptr;
+    vk7248fp_reportQueue *reports = nullptr;
+    QTimer labelTimer;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };
 

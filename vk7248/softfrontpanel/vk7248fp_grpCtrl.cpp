@@ -69,9 +69,15 @@ vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, uint32_t d_vi) : gId(gId), d_vi(d_vi
 
 vk7248fp_grpCtrl::~vk7248fp_grpCtrl() = default;
 
-void vk7248fp_grpCtrl::dirChanged(int index)
+void vk7248fp_grpCtrl::showDirection(int16_t direction)
 {
-    const bool output = index != 0;
+    const bool output = direction != 0;
+    dirBox->setCurrentIndex(output ? 1 : 0);
+    showView(output);
+}
+
+void vk7248fp_grpCtrl::showView(bool output)
+{
     for (int k = 0; k < 8; ++k) {
         leds[k]->setVisible(!output);
         switches[k]->setVisible(output);
@@ -83,6 +89,12 @@ void vk7248fp_grpCtrl::dirChanged(int index)
         button->setText(QStringLiteral("Read"));
         setHelp(button, tr("Forces the reading from all channels of Group %1").arg(gId + 1));
     }
+}
+
+void vk7248fp_grpCtrl::dirChanged(int index)
+{
+    const bool output = index != 0;
+    showView(output);
     if (d_vi == 0)
         return;
 
@@ -114,20 +126,23 @@ void vk7248fp_grpCtrl::dirChanged(int index)
 void vk7248fp_grpCtrl::pbClicked()
 {
     ViInt16 val = 0;
+    lastStatus = 0;
     if (dirBox->currentIndex() != 0) {
         for (int k = 0; k < 8; ++k)
             if (switches[k]->value() != 0)
                 val |= ViInt16(1 << k);
-        if (d_vi != 0)
-            reportDriverStatus(vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1 + gId, val),
-                               "vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1+gId, val)");
+        if (d_vi != 0) {
+            lastStatus = vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1 + gId, val);
+            reportDriverStatus(lastStatus, "vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1+gId, val)");
+        }
         return;
     }
-    if (d_vi != 0)
-        reportDriverStatus(vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1 + gId, &val),
-                           "vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)");
-    else
+    if (d_vi != 0) {
+        lastStatus = vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1 + gId, &val);
+        reportDriverStatus(lastStatus, "vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)");
+    } else {
         val = static_cast<ViInt16>(std::rand());
+    }
     for (int k = 0; k < 8; ++k)
         leds[k]->setValue(val & (1 << k));
 }

@@ -25,17 +25,26 @@ public:
     vk5927fp_led *inputLed(int k) const { return leds[k]; }
     vk5927fp_binSwitch *outputSwitch(int k) const { return switches[k]; }
 
+    // The status of the last read or write pbClicked() made (0 in demo mode).
+    int32_t lastCallStatus() const { return lastStatus; }
+    // Shows the direction the card reports (0 input, else output) without
+    // calling the card, for when the panel changed it behind the strip.
+    void showDirection(int16_t direction);
+
 public slots:
     void pbClicked();
     void dirChanged(int index);
 
 private:
+    void showView(bool output);
+
     QComboBox *dirBox;
     vk5927fp_led *leds[8];
     vk5927fp_binSwitch *switches[8];
     QPushButton *button;
     int32_t gId;
     uint32_t d_vi;
+    int32_t lastStatus = 0;
 };
 
 #endif

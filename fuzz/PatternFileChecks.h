@@ -1,0 +1,80 @@
+// What every pattern reader must keep to, whatever the file: a refused file
+// has a message and leaves the pattern alone; an accepted one is within the
+// limits and, written out again as this panel's file, reads back the same.
+#ifndef PATTERNFILECHECKS_H
+#define PATTERNFILECHECKS_H
+
+#include "vk7248fp_capture.h"
+#include "vk7248fp_loadProgress.h"
+#include "vk7248fp_loadedPattern.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace patternfilecheck {
+
+inline void require(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+using Reader = bool (*)(const QByteArray &, vk7248fp_loadedPattern *, QString *,
+                        vk7248fp_loadProgress *);
+using Writer = QByteArray (*)(const vk7248fp_capture &, int, int);
+
+inline void checkLoaded(const vk7248fp_loadedPattern &p)
+{
+    require(p.scans >= 1 && p.scans <= vk7248fp_loadedPattern::maxScans, "scans out of range");
+    require(p.fileScans >= p.scans, "fewer scans in the file than were read");
+    require(p.groupMask >= 1 && p.groupMask <= 0x3F, "group mask out of range");
+    for (int g = 0; g < 6; ++g)
+        require(int(p.values[g].size()) == (((p.groupMask >> g) & 1) ? p.scans : 0),
+                "a group's values do not match the mask");
+    require(!p.mapping.isEmpty(), "no mapping");
+    require(!p.format.isEmpty(), "no format");
+    require(!p.scanRateHz || *p.scanRateHz > 0, "a rate of 0 or less");
+}
+
+// Larger patterns take long to write and read again; their reading is what
+// the fuzzer is after.
+constexpr int roundTripScans = 4096;
+
+inline void check(const QByteArray &input, Reader read, Writer write)
+{
+    vk7248fp_loadedPattern p;
+    p.scans = -7;
+    QString error;
+    if (!read(input, &p, &error, nullptr)) {
+        require(!error.isEmpty(), "a refused file without a message");
+        require(p.scans == -7, "a refused file changed the pattern");
+        return;
+    }
+    require(error.isEmpty(), "an accepted file with a message");
+    checkLoaded(p);
+    if (p.scans > roundTripScans)
+        return;
+
+    const std::vector<uint16_t> buffer = p.generationBuffer();
+    vk7248fp_capture capture;
+    capture.buffer = buffer.data();
+    capture.scans = p.scans;
+    capture.groupMask = p.groupMask;
+    capture.scanRateHz = p.scanRateHz.value_or(0);
+    capture.demo = true;
+    capture.software = QStringLiteral("fuzz");
+    vk7248fp_loadedPattern back;
+    require(read(write(capture, 0, p.scans), &back, &error, nullptr), "own file refused");
+    require(back.scans == p.scans && back.groupMask == p.groupMask, "round trip: layout differs");
+    require(back.values == p.values, "round trip: values differ");
+    require(back.scanRateHz == p.scanRateHz, "round trip: rate differs");
+}
+
+} // namespace patternfilecheck
+
+#endif

@@ -1,0 +1,91 @@
+// Runs the card tool as a user's shell would: the real executable, its own
+// simulated bench described by a file (SFP_BENCH_FILE), standard output and
+// standard error apart.
+#ifndef CLITESTSUPPORT_H
+#define CLITESTSUPPORT_H
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace clitest {
+
+struct Outcome {
+    int status = -1; // exit status; 128 + signal when a signal ended it
+    QByteArray out;
+    QByteArray err;
+};
+
+// One carrier, one card whose groups read constants: 0x3C, 0x00, 0xA5, 0xFF,
+// 0x81 and (group 6, wired to group 5) what group 5 carries.
+inline QByteArray cardBench(const QByteArray &extra = QByteArray())
+{
+    return R"({"resources": [{"descriptor": "VXI0::3::INSTR", "slot": 3,
+        "carrierModel": 4862, "positions": 2,
+        "cards": [{"position": 1, "serial": "0x72480042", "subtype": "AB", "revision": "1.2.3.4",
+                   "stimulus": {"1": {"kind": "constant", "value": 60},
+                                "2": {"kind": "constant", "value": 0},
+                                "3": {"kind": "constant", "value": 165},
+                                "4": {"kind": "constant", "value": 255},
+                                "5": {"kind": "counter", "periodUs": 10},
+                                "6": {"kind": "loopback", "from": 5}}}]}])" +
+           extra + "}";
+}
+
+class Tool
+{
+public:
+    explicit Tool(const QByteArray &bench = cardBench())
+    {
+        benchFile = dir.filePath(QStringLiteral("bench.json"));
+        QFile f(benchFile);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bench);
+    }
+
+    QProcess *start(const QStringList &arguments)
+    {
+        process.reset(new QProcess);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SFP_BENCH_FILE"), benchFile);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(VK7248CLI_PATH), arguments);
+        return process.get();
+    }
+
+    Outcome finish(int timeoutMs = 30000)
+    {
+        Outcome o;
+        if (!process || !process->waitForFinished(timeoutMs))
+            return o;
+        o.out = process->readAllStandardOutput();
+        o.err = process->readAllStandardError();
+        o.status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 128;
+        return o;
+    }
+
+    Outcome run(const QStringList &arguments)
+    {
+        start(arguments);
+        return finish();
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+    QString benchFile;
+    std::unique_ptr<QProcess> process;
+};
+
+inline QStringList card(const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("-a"), QStringLiteral("VXI0::3::INSTR"), QStringLiteral("-c"),
+                       QStringLiteral("1")} +
+           more;
+}
+
+} // namespace clitest
+
+#endif

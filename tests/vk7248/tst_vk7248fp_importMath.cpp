@@ -1,0 +1,326 @@
+#include "vk7248fp_importMath.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace im = vk7248fp_importMath;
+
+namespace {
+
+// "name:width" items, e.g. "D0:1 bus:8".
+std::vector<im::Signal> signalsOf(const QString &text)
+{
+    std::vector<im::Signal> list;
+    for (const QString &item : text.split(' ', Qt::SkipEmptyParts))
+        list.push_back({item.section(':', 0, 0), item.section(':', 1, 1).toInt()});
+    return list;
+}
+
+// Each signal's channels as "1.1" (group.channel), bits separated by ",",
+// signals by " ".
+QString placesOf(const im::Placement &p)
+{
+    QStringList signalPlaces;
+    for (const std::vector<int> &bits : p.channels) {
+        QStringList places;
+        for (int c : bits)
+            places << QStringLiteral("%1.%2").arg(c / 8 + 1).arg(c % 8 + 1);
+        signalPlaces << places.join(',');
+    }
+    return signalPlaces.join(' ');
+}
+
+} // namespace
+
+class tst_vk7248fp_importMath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placeSignals_data();
+    void placeSignals();
+    void placeSignalsRefuses_data();
+    void placeSignalsRefuses();
+    void names_data();
+    void names();
+    void statedRate_data();
+    void statedRate();
+    void timescale_data();
+    void timescale();
+    void parseUnsigned_data();
+    void parseUnsigned();
+    void periodUnits_data();
+    void periodUnits();
+};
+
+void tst_vk7248fp_importMath::placeSignals_data()
+{
+    QTest::addColumn<QString>("signalList");
+    QTest::addColumn<QString>("places");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QStringList>("mapping");
+
+    QTest::newRow("file order from group 1 channel 1")
+        << "D0:1 D1:1 D2:1"
+        << "1.1 1.2 1.3" << 0x01
+        << QStringList{"D0: group 1, channel 1", "D1: group 1, channel 2",
+                       "D2: group 1, channel 3"};
+    QTest::newRow("nine signals spill into group 2")
+        << "a:1 b:1 c:1 d:1 e:1 f:1 g:1 h:1 i:1"
+        << "1.1 1.2 1.3 1.4 1.5 1.6 1.7 1.8 2.1" << 0x03 << QStringList{};
+    QTest::newRow("named channels go to their place")
+        << "G3_CH8:1 G1_CH2:1"
+        << "3.8 1.2" << 0x05
+        << QStringList{"G3_CH8: group 3, channel 8", "G1_CH2: group 1, channel 2"};
+    QTest::newRow("names in any case") << "g6_ch1:1"
+                                       << "6.1" << 0x20 << QStringList{};
+    QTest::newRow("others skip the named places") << "x:1 G1_CH1:1 y:1"
+                                                  << "1.2 1.1 1.3" << 0x01 << QStringList{};
+    QTest::newRow("second signal of one name goes in file order")
+        << "G2_CH1:1 G2_CH1:1"
+        << "2.1 1.1" << 0x03 << QStringList{};
+    QTest::newRow("byte columns take whole groups")
+        << "PA:8 PB:8"
+        << "1.1,1.2,1.3,1.4,1.5,1.6,1.7,1.8 2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8" << 0x03
+        << QStringList{"PA: group 1", "PB: group 2"};
+    QTest::newRow("named group value")
+        << "G4:8"
+        << "4.1,4.2,4.3,4.4,4.5,4.6,4.7,4.8" << 0x08 << QStringList{"G4: group 4"};
+    QTest::newRow("narrow named group vector")
+        << "G2:3"
+        << "2.1,2.2,2.3" << 0x02 << QStringList{"G2: group 2, channels 1 to 3"};
+    QTest::newRow("a vector after a bit starts the next free group")
+        << "clk:1 bus:4"
+        << "1.1 2.1,2.2,2.3,2.4" << 0x03 << QStringList{};
+    QTest::newRow("16-bit vector over two groups")
+        << "w:16"
+        << "1.1,1.2,1.3,1.4,1.5,1.6,1.7,1.8,2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8" << 0x03
+        << QStringList{};
+    QTest::newRow("no whole group free: the lowest free channels")
+        << "G1_CH1:1 G2_CH1:1 G3_CH1:1 G4_CH1:1 G5_CH1:1 G6_CH1:1 v:3"
+        << "1.1 2.1 3.1 4.1 5.1 6.1 1.2,1.3,1.4" << 0x3F
+        << QStringList{"G1_CH1: group 1, channel 1", "G2_CH1: group 2, channel 1",
+                       "G3_CH1: group 3, channel 1", "G4_CH1: group 4, channel 1",
+                       "G5_CH1: group 5, channel 1", "G6_CH1: group 6, channel 1",
+                       "v: group 1, channels 2 to 4"};
+    QTest::newRow("scattered bits are listed one by one") << "G1_CH2:1 v:47"
+                                                          << "" << 0x3F << QStringList{};
+    QTest::newRow("48 signals fill the card")
+        << QString("s:1 ").repeated(48) << "" << 0x3F << QStringList{};
+    QTest::newRow("names outside the card are plain names")
+        << "G7_CH1:1 G1_CH9:1 G0:8"
+        << "1.1 1.2 2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8" << 0x03 << QStringList{};
+}
+
+void tst_vk7248fp_importMath::placeSignals()
+{
+    QFETCH(QString, signalList);
+    QFETCH(QString, places);
+    QFETCH(QStringList, mapping);
+    const std::vector<im::Signal> list = signalsOf(signalList);
+    im::Placement p;
+    QString error;
+    QVERIFY(im::placeSignals(list, &p, &error));
+    QVERIFY(error.isEmpty());
+    if (!places.isEmpty())
+        QCOMPARE(placesOf(p), places);
+    QTEST(p.groupMask, "mask");
+    if (!mapping.isEmpty())
+        QCOMPARE(p.mapping, mapping);
+    // Whatever the rules, no channel is given twice and every bit has one.
+    QSet<int> used;
+    for (size_t i = 0; i < list.size(); ++i) {
+        QCOMPARE(int(p.channels[i].size()), list[i].width);
+        for (int c : p.channels[i]) {
+            QVERIFY(c >= 0 && c < 48);
+            QVERIFY(!used.contains(c));
+            used << c;
+        }
+    }
+}
+
+void tst_vk7248fp_importMath::placeSignalsRefuses_data()
+{
+    QTest::addColumn<QString>("signalList");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("none") << ""
+                          << "The file has no signal that can be loaded.";
+    QTest::newRow("only empty signals") << "a:0"
+                                        << "The file has no signal that can be loaded.";
+    QTest::newRow("49 signals") << QString("s:1 ").repeated(49)
+                                << "The file has 49 signals; the card has 48 channels.";
+    QTest::newRow("seven byte columns") << QString("p:8 ").repeated(7)
+                                        << "The file's 7 signals have 56 bits; the card has 48 "
+                                           "channels.";
+}
+
+void tst_vk7248fp_importMath::placeSignalsRefuses()
+{
+    QFETCH(QString, signalList);
+    im::Placement p;
+    p.groupMask = 0x15;
+    QString error;
+    QVERIFY(!im::placeSignals(signalsOf(signalList), &p, &error));
+    QTEST(error, "message");
+    QCOMPARE(p.groupMask, 0x15);
+}
+
+void tst_vk7248fp_importMath::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("group");   // of G<g>_CH<n> or G<g>; 0 for neither
+    QTest::addColumn<int>("channel"); // 0 for G<g>
+
+    QTest::newRow("G1_CH1") << "G1_CH1" << 1 << 1;
+    QTest::newRow("G6_CH8") << "G6_CH8" << 6 << 8;
+    QTest::newRow("lower case") << "g2_ch3" << 2 << 3;
+    QTest::newRow("G3") << "G3" << 3 << 0;
+    QTest::newRow("g5") << "g5" << 5 << 0;
+    QTest::newRow("group 7") << "G7_CH1" << 0 << 0;
+    QTest::newRow("channel 0") << "G1_CH0" << 0 << 0;
+    QTest::newRow("channel 9") << "G1_CH9" << 0 << 0;
+    QTest::newRow("G0") << "G0" << 0 << 0;
+    QTest::newRow("trailing text") << "G1_CH1x" << 0 << 0;
+    QTest::newRow("leading text") << "xG1" << 0 << 0;
+    QTest::newRow("D0") << "D0" << 0 << 0;
+}
+
+void tst_vk7248fp_importMath::names()
+{
+    QFETCH(QString, name);
+    QFETCH(int, group);
+    QFETCH(int, channel);
+    const auto ch = im::channelOfName(name);
+    const auto g = im::groupOfName(name);
+    if (channel > 0) {
+        QVERIFY(ch);
+        QCOMPARE(ch->group, group);
+        QCOMPARE(ch->channel, channel);
+        QVERIFY(!g);
+    } else {
+        QVERIFY(!ch);
+        QCOMPARE(g.value_or(0), group);
+    }
+}
+
+void tst_vk7248fp_importMath::statedRate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rate"); // 0: none
+
+    QTest::newRow("this panel") << "  Clock: Internal, scan rate 10000 Hz\n" << 10e3;
+    QTest::newRow("this panel, top rate")
+        << "# x; clock Internal; scan rate 833333.333 Hz; scans" << 833333.333;
+    QTest::newRow("this panel, exponent") << "scan rate 1e+07 Hz" << 1e7;
+    QTest::newRow("this panel, unknown") << "Clock: Channel 3, scan rate unknown" << 0.0;
+    QTest::newRow("sigrok csv") << " Samplerate: 200 kHz" << 200e3;
+    QTest::newRow("sigrok csv MHz") << " Samplerate: 1 MHz" << 1e6;
+    QTest::newRow("sigrok vcd") << "\n  Acquisition with 8/13 channels at 200 kHz\n" << 200e3;
+    QTest::newRow("sigrok vcd fraction")
+        << "Acquisition with 3/3 channels at 833.333 kHz" << 833333.0;
+    QTest::newRow("sigrok vcd GHz") << "Acquisition with 8/8 channels at 1 GHz" << 1e9;
+    QTest::newRow("plain Hz") << "at 50 Hz" << 50.0;
+    QTest::newRow("zero") << "scan rate 0 Hz" << 0.0;
+    QTest::newRow("too large for a double") << "scan rate 1e999 Hz" << 0.0;
+    QTest::newRow("no unit") << "scan rate 10000" << 0.0;
+    QTest::newRow("a word ending in at") << "format 10 kHz" << 0.0;
+    QTest::newRow("nothing") << "" << 0.0;
+}
+
+void tst_vk7248fp_importMath::statedRate()
+{
+    QFETCH(QString, text);
+    QFETCH(double, rate);
+    QCOMPARE(im::statedRate(text).value_or(0.0), rate);
+}
+
+void tst_vk7248fp_importMath::timescale_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("1 us") << "1 us" << true << 1e-6;
+    QTest::newRow("10ns") << "10ns" << true << 1e-8;
+    QTest::newRow("100 ps, blanks around") << "\n  100 ps\n" << true << 1e-10;
+    QTest::newRow("1 s") << "1 s" << true << 1.0;
+    QTest::newRow("100 ms") << "100 ms" << true << 0.1;
+    QTest::newRow("1 fs") << "1 fs" << true << 1e-15;
+    QTest::newRow("7 ns") << "7 ns" << false << 0.0;
+    QTest::newRow("1000 ns") << "1000 ns" << false << 0.0;
+    QTest::newRow("no number") << "ns" << false << 0.0;
+    QTest::newRow("no unit") << "10" << false << 0.0;
+    QTest::newRow("unknown unit") << "1 min" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+}
+
+void tst_vk7248fp_importMath::timescale()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, seconds);
+    const auto ts = im::parseTimescale(text);
+    QCOMPARE(bool(ts), valid);
+    if (ts)
+        QVERIFY(qFuzzyCompare(im::seconds(*ts), seconds));
+}
+
+void tst_vk7248fp_importMath::parseUnsigned_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<quint64>("value");
+
+    QTest::newRow("0") << QByteArray("0") << true << quint64(0);
+    QTest::newRow("leading zeros") << QByteArray("000120") << true << quint64(120);
+    QTest::newRow("largest") << QByteArray("18446744073709551615") << true
+                             << quint64(18446744073709551615ull);
+    QTest::newRow("largest + 1") << QByteArray("18446744073709551616") << false << quint64(0);
+    QTest::newRow("far too large") << QByteArray("99999999999999999999999") << false << quint64(0);
+    QTest::newRow("empty") << QByteArray("") << false << quint64(0);
+    QTest::newRow("sign") << QByteArray("-1") << false << quint64(0);
+    QTest::newRow("letter") << QByteArray("12a") << false << quint64(0);
+}
+
+void tst_vk7248fp_importMath::parseUnsigned()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(quint64, value);
+    const auto v = im::parseUnsigned(text.constData(), text.constData() + text.size());
+    QCOMPARE(bool(v), valid);
+    if (v)
+        QCOMPARE(quint64(*v), value);
+}
+
+void tst_vk7248fp_importMath::periodUnits_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("timescale");
+    QTest::addColumn<bool>("ownFile");
+    QTest::addColumn<double>("period"); // 0: none
+
+    QTest::newRow("10 kHz in 100 us") << 10e3 << "100 us" << true << 1.0;
+    QTest::newRow("own top rate: rounded to 1.2 us") << 833.333333e3 << "100 ns" << true << 12.0;
+    QTest::newRow("other top rate: exact") << 833.333333e3 << "1 ns" << false << 1200.00000048;
+    QTest::newRow("own 3 kHz: whole ps") << 3e3 << "1 ps" << true << 333333333.0;
+    QTest::newRow("sigrok 3 MHz in ns") << 3e6 << "1 ns" << false << 1000.0 / 3;
+    QTest::newRow("own, rate too slow") << 1e-9 << "1 s" << true << 0.0;
+}
+
+void tst_vk7248fp_importMath::periodUnits()
+{
+    QFETCH(double, rate);
+    QFETCH(QString, timescale);
+    QFETCH(bool, ownFile);
+    QFETCH(double, period);
+    const auto p = im::periodUnits(rate, *im::parseTimescale(timescale), ownFile);
+    QCOMPARE(bool(p), period > 0);
+    if (p)
+        QVERIFY2(qAbs(*p - period) < 1e-6 * period, qPrintable(QString::number(*p, 'g', 17)));
+}
+
+QTEST_APPLESS_MAIN(tst_vk7248fp_importMath)
+#include "tst_vk7248fp_importMath.moc"

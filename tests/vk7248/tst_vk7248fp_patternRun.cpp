@@ -1,0 +1,432 @@
+// A pattern run against the simulated bench, stepped look by look on the
+// manual clock: what it reports and how often, that a stop always ends it,
+// that refills keep an infinite generation exact for every length and pair
+// count up to the top rate, and that an abandoned run stops the card in
+// silence.
+#include "TabTestSupport.h"
+#include "vk7248fp_patternMath.h"
+#include "vk7248fp_patternRun.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace tabtest;
+
+namespace {
+
+const char *const loopCheckAcq = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)";
+const char *const loopCheckGen = "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)";
+const char *const finalCheck = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, NULL)";
+const char *const stopText = "vk7248_stopAsyncIO (d_vi, 0)";
+
+using Report = QPair<int, QString>;
+
+QList<Report> reportsOf(const QSignalSpy &spy)
+{
+    QList<Report> out;
+    for (const QList<QVariant> &args : spy)
+        out << Report{args[0].toInt(), args[1].toString()};
+    return out;
+}
+
+// A pattern whose words differ from scan to scan and group to group, so a
+// gap, a repeat or a swapped group shows.
+std::vector<uint16_t> testPattern(int length, int groups)
+{
+    std::vector<uint16_t> words(size_t(length) * size_t(groups));
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint16_t((i * 37 + i / 7) & 0xFF);
+    return words;
+}
+
+} // namespace
+
+class tst_vk7248fp_patternRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void stateNames_data();
+    void stateNames();
+    void repeatedFailuresReportedOnce_data();
+    void repeatedFailuresReportedOnce();
+    void stopEndsRunWhateverTheQuery_data();
+    void stopEndsRunWhateverTheQuery();
+    void refusedStopKeepsRunGoing();
+    void refillsKeepThePatternExact_data();
+    void refillsKeepThePatternExact();
+    void startFillsTheFifo();
+    void underrunEndsRun();
+    void startRefusedStartsNothing();
+    void abandonStopsCardInSilence_data();
+    void abandonStopsCardInSilence();
+
+private:
+    vk7248fp_patternRun::Settings endless(bool acquisition) const;
+    // Runs until finished, stepping by `stepNs` (0: the wait the run asks
+    // for); `onPass` as RunStepper's. False when it did not end.
+    bool runToEnd(const vk7248fp_patternRun::Settings &settings, int64_t stepNs,
+                  std::function<void(int)> onPass = {});
+
+    ViSession vi = 0;
+    std::unique_ptr<vk7248fp_patternRun> run;
+    std::unique_ptr<QSignalSpy> reports;
+    std::unique_ptr<QSignalSpy> underruns;
+    int passes = 0;
+};
+
+void tst_vk7248fp_patternRun::init()
+{
+    QVERIFY(benchtest::useBench(cardBench().c_str(), kStart));
+    vi = openCard();
+    QVERIFY(vi);
+    run = std::make_unique<vk7248fp_patternRun>(vi);
+    reports = std::make_unique<QSignalSpy>(run.get(), &vk7248fp_patternRun::driverReport);
+    underruns = std::make_unique<QSignalSpy>(run.get(), &vk7248fp_patternRun::underrun);
+}
+
+void tst_vk7248fp_patternRun::cleanup()
+{
+    reports.reset();
+    underruns.reset();
+    run.reset();
+    if (vi)
+        vk7248_close(vi);
+    vi = 0;
+    benchtest::bench().clearFaults();
+}
+
+vk7248fp_patternRun::Settings tst_vk7248fp_patternRun::endless(bool acquisition) const
+{
+    vk7248fp_patternRun::Settings s;
+    s.groupMask = 0x01;
+    s.scanRate = 100000.0;
+    if (acquisition) {
+        s.kind = vk7248fp_patternRun::Acquisition;
+        s.clkSrc = vk7248_CLK_MOTHERBOARD; // never ticks on this bench
+        s.scans = 1000;
+    } else {
+        static const std::vector<uint16_t> pattern = testPattern(20, 1);
+        s.kind = vk7248fp_patternRun::Generation;
+        s.scans = 20;
+        s.infinite = true;
+        s.pattern = pattern.data();
+    }
+    return s;
+}
+
+bool tst_vk7248fp_patternRun::runToEnd(const vk7248fp_patternRun::Settings &settings,
+                                       int64_t stepNs, std::function<void(int)> onPass)
+{
+    QSignalSpy finished(run.get(), &vk7248fp_patternRun::finished);
+    RunStepper stepper(run.get(), stepNs, std::move(onPass));
+    if (!run->start(settings))
+        return false;
+    const bool ended = finished.wait(30000);
+    passes = stepper.passes;
+    return ended && !run->isRunning();
+}
+
+void tst_vk7248fp_patternRun::stateNames_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1") << 1 << "Idle";
+    QTest::newRow("2") << 2 << "Armed";
+    QTest::newRow("3") << 3 << "Pre-Trig";
+    QTest::newRow("4") << 4 << "Post-Trig";
+    QTest::newRow("5") << 5 << "End";
+    QTest::newRow("before the first query") << 0 << "Unknown";
+    QTest::newRow("not a state") << 6 << "Unknown";
+}
+
+void tst_vk7248fp_patternRun::stateNames()
+{
+    QFETCH(int, state);
+    QTEST(vk7248fp_patternRun::stateName(state), "name");
+}
+
+void tst_vk7248fp_patternRun::repeatedFailuresReportedOnce_data()
+{
+    QTest::addColumn<QList<int>>("statuses"); // the state query's, look by look
+    QTest::addColumn<QList<int>>("reported");
+    const int tmo = VI_ERROR_TMO;
+    const int inval = vk7248_ERROR_INVALID_PARAMETER;
+    const int warn = vk7248_WARN_NSUP_ID_QUERY;
+    QTest::newRow("the same error on every look")
+        << QList<int>{tmo, tmo, tmo, tmo, tmo} << QList<int>{tmo};
+    QTest::newRow("a success re-arms") << QList<int>{tmo, tmo, 0, tmo} << QList<int>{tmo, tmo};
+    QTest::newRow("another status is reported")
+        << QList<int>{tmo, inval, inval, tmo} << QList<int>{tmo, inval, tmo};
+    QTest::newRow("warnings alike") << QList<int>{warn, warn, warn} << QList<int>{warn};
+    QTest::newRow("nothing fails") << QList<int>{0, 0} << QList<int>{};
+}
+
+// Within one run a call failing again with the status it last failed with is
+// not reported again; the next run starts afresh.
+void tst_vk7248fp_patternRun::repeatedFailuresReportedOnce()
+{
+    QFETCH(QList<int>, statuses);
+    QFETCH(QList<int>, reported);
+    auto &bench = benchtest::bench();
+    if (statuses[0])
+        bench.failCall("vk7248_checkAsyncIO", statuses[0], 1);
+    QVERIFY(runToEnd(endless(true), 1 * kMs, [&](int pass) {
+        if (pass < statuses.size()) {
+            if (statuses[pass])
+                bench.failCall("vk7248_checkAsyncIO", statuses[pass], 1);
+        } else {
+            run->stop();
+        }
+    }));
+    QList<Report> expected;
+    for (int status : reported)
+        expected << Report{status, loopCheckAcq};
+    QCOMPARE(reportsOf(*reports), expected);
+
+    reports->clear();
+    if (statuses[0]) {
+        bench.failCall("vk7248_checkAsyncIO", statuses[0], 1);
+        QVERIFY(runToEnd(endless(true), 1 * kMs, [&](int) { run->stop(); }));
+        QCOMPARE(reportsOf(*reports), (QList<Report>{Report{statuses[0], loopCheckAcq}}));
+    }
+}
+
+void tst_vk7248fp_patternRun::stopEndsRunWhateverTheQuery_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("infinite");
+    QTest::newRow("acquisition") << int(vk7248fp_patternRun::Acquisition) << false;
+    QTest::newRow("generation, one pass") << int(vk7248fp_patternRun::Generation) << false;
+    QTest::newRow("generation, infinite") << int(vk7248fp_patternRun::Generation) << true;
+}
+
+// The state query fails on every call, so the run never learns that the card
+// stopped: the first failure is reported once, and after the stop the run
+// ends one look later, with its tail (a stop, the final state query, the
+// read-back) as usual.
+void tst_vk7248fp_patternRun::stopEndsRunWhateverTheQuery()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, infinite);
+    const bool acquisition = kind == vk7248fp_patternRun::Acquisition;
+    const std::vector<uint16_t> pattern = testPattern(8000, 1);
+    vk7248fp_patternRun::Settings s = endless(acquisition);
+    if (!acquisition) {
+        // One pass of 8000 scans at 10 kHz: still playing when stopped.
+        s.scans = 8000;
+        s.pattern = pattern.data();
+        s.scanRate = 10000.0;
+        s.infinite = infinite;
+    }
+    const ViStatus error = VI_ERROR_TMO;
+    benchtest::bench().failCall("vk7248_checkAsyncIO", error, -1);
+    int stoppedAt = 0;
+    QVERIFY(runToEnd(s, 1 * kMs, [&](int pass) {
+        if (pass == 10) {
+            stoppedAt = pass;
+            run->stop();
+        }
+        QVERIFY2(pass <= 12, "the run goes on after the stop");
+    }));
+    QCOMPARE(stoppedAt, 10);
+    QCOMPARE(passes, 10); // the look after the stop ends the run at once
+    QCOMPARE(reportsOf(*reports),
+             (QList<Report>{Report{error, acquisition ? loopCheckAcq : loopCheckGen},
+                            Report{error, finalCheck}}));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(run->progress().state, 0); // never read
+    if (acquisition)
+        QCOMPARE(run->dataScans(), 0);
+    benchtest::bench().clearFaults();
+    ViInt16 state = 0;
+    QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
+    QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+// A stop the card refuses is reported and changes nothing: the refills and
+// the underrun watch go on, and the next stop ends the run.
+void tst_vk7248fp_patternRun::refusedStopKeepsRunGoing()
+{
+    const ViStatus error = VI_ERROR_TMO;
+    benchtest::bench().failCall("vk7248_stopAsyncIO", error, 1);
+    QVERIFY(runToEnd(endless(false), 0, [&](int pass) {
+        if (pass == 5 || pass == 400)
+            run->stop();
+    }));
+    QVERIFY(passes >= 400);
+    QCOMPARE(reportsOf(*reports), (QList<Report>{Report{error, stopText}}));
+    QCOMPARE(underruns->count(), 0);
+    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
+    const std::vector<uint16_t> pattern = testPattern(20, 1);
+    QVERIFY(played.size() > 20 * 100);
+    for (size_t i = 0; i < played.size(); ++i)
+        QCOMPARE(int(played[i]), int(pattern[i % 20]));
+}
+
+void tst_vk7248fp_patternRun::refillsKeepThePatternExact_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<double>("rate");
+    const double top = 833333.333333;
+    // Masks of one, two and three pairs, with one or two groups of a pair.
+    for (int mask : {0x01, 0x03, 0x05, 0x15, 0x3F}) {
+        const int pairs = vk7248fp_patternMath::pairsInUse(mask);
+        const int longest = 16384 / (2 * pairs);
+        for (int length : {1, 3, 20, 1000, longest - 1, longest})
+            QTest::addRow("mask 0x%02X, %d scans, top rate", mask, length) << mask << length << top;
+    }
+    QTest::newRow("one pair, 20 scans, 10 kHz") << 0x01 << 20 << 10000.0;
+    QTest::newRow("three pairs, 7 scans, 123.456 kHz") << 0x2A << 7 << 123456.0;
+}
+
+// The run's own pace on the stepped clock: every wait lasts as long as the
+// run asked. What each group drove equals its pattern repeated scan for scan,
+// with no underrun, over several FIFOs' worth of scans.
+void tst_vk7248fp_patternRun::refillsKeepThePatternExact()
+{
+    QFETCH(int, mask);
+    QFETCH(int, length);
+    QFETCH(double, rate);
+    const int groups = __builtin_popcount(unsigned(mask));
+    const std::vector<uint16_t> pattern = testPattern(length, groups);
+    vk7248fp_patternRun::Settings s;
+    s.kind = vk7248fp_patternRun::Generation;
+    s.groupMask = mask;
+    s.scanRate = rate;
+    s.scans = length;
+    s.infinite = true;
+    s.pattern = pattern.data();
+    const int64_t runNs = int64_t(3.0 * 16384 / rate * 1e9); // three FIFOs of one pair
+    const int64_t until = benchtest::bench().now() + runNs;
+    QVERIFY(runToEnd(s, 0, [&](int) {
+        if (benchtest::bench().now() >= until)
+            run->stop();
+    }));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    int slot = 0;
+    for (int g = 0; g < 6; ++g) {
+        if (!((mask >> g) & 1))
+            continue;
+        const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, g + 1);
+        QVERIFY(played.size() >= size_t(runNs * rate / 1e9) - 2);
+        for (size_t i = 0; i < played.size(); ++i) {
+            const int want = pattern[(i % size_t(length)) * size_t(groups) + size_t(slot)] & 0xFF;
+            if (played[i] != want)
+                QFAIL(qPrintable(QStringLiteral("group %1, scan %2: %3 instead of %4")
+                                     .arg(g + 1)
+                                     .arg(i)
+                                     .arg(played[i])
+                                     .arg(want)));
+        }
+        ++slot;
+    }
+}
+
+// An infinite generation of a short pattern starts with the FIFO full of
+// whole repetitions: at the top rate 20 scans alone last 24 us, the full
+// FIFO almost 20 ms, so a first look 19 ms after the start finds no underrun.
+void tst_vk7248fp_patternRun::startFillsTheFifo()
+{
+    vk7248fp_patternRun::Settings s = endless(false);
+    s.scanRate = 833333.333333;
+    QVERIFY(runToEnd(s, 19 * kMs, [&](int pass) {
+        if (pass == 2)
+            run->stop();
+    }));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
+    QVERIFY(played.size() > 16380); // the start's 819 repetitions, then the refill
+    const std::vector<uint16_t> pattern = testPattern(20, 1);
+    for (size_t i = 0; i < played.size(); ++i)
+        QCOMPARE(int(played[i]), int(pattern[i % 20]));
+}
+
+// Refills that come too late: the underrun is announced once, the run ends
+// without a stop (the card ended), and the last look's state and count stay.
+void tst_vk7248fp_patternRun::underrunEndsRun()
+{
+    const std::vector<uint16_t> pattern = testPattern(8192, 1);
+    vk7248fp_patternRun::Settings s = endless(false);
+    s.scans = 8192;
+    s.pattern = pattern.data();
+    QVERIFY(runToEnd(s, 500 * kMs));
+    QCOMPARE(underruns->count(), 1);
+    QVERIFY(run->endedInUnderrun());
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    QCOMPARE(run->progress().state, int(vk7248_STATE_END));
+    QCOMPARE(size_t(run->progress().scans),
+             benchtest::bench().recordedOutput(kCarrier, 1, 1).size());
+}
+
+// A start the card refuses with an error: reported, and no run to watch.
+void tst_vk7248fp_patternRun::startRefusedStartsNothing()
+{
+    benchtest::bench().failCall("vk7248_startPatternAcq", VI_ERROR_TMO, 1);
+    QSignalSpy finished(run.get(), &vk7248fp_patternRun::finished);
+    QVERIFY(!run->start(endless(true)));
+    QVERIFY(!run->isRunning());
+    QCOMPARE(reportsOf(*reports),
+             (QList<Report>{Report{VI_ERROR_TMO, "vk7248_startPatternAcq (d_vi, (ViInt16)groups, "
+                                                 "clkSrc, scanRate)"}}));
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 0);
+    // The object is free for the next run.
+    QVERIFY(runToEnd(endless(true), 1 * kMs, [&](int) { run->stop(); }));
+}
+
+void tst_vk7248fp_patternRun::abandonStopsCardInSilence_data()
+{
+    QTest::addColumn<bool>("acquisition");
+    QTest::addColumn<bool>("destroy"); // the object goes instead of abandon()
+    QTest::newRow("acquisition") << true << false;
+    QTest::newRow("generation") << false << false;
+    QTest::newRow("generation, destroyed") << false << true;
+}
+
+// Abandoned with every call failing: the card is stopped, nothing more is
+// said, and finished() never comes.
+void tst_vk7248fp_patternRun::abandonStopsCardInSilence()
+{
+    QFETCH(bool, acquisition);
+    QFETCH(bool, destroy);
+    QSignalSpy finished(run.get(), &vk7248fp_patternRun::finished);
+    RunStepper stepper(run.get(), 1 * kMs, [&](int pass) {
+        if (pass == 3) {
+            benchtest::bench().failCall("vk7248_checkAsyncIO", VI_ERROR_TMO, -1);
+            benchtest::bench().failCall("vk7248_readAsyncIO", VI_ERROR_TMO, -1);
+            benchtest::bench().failCall("vk7248_stopAsyncIO", vk7248_WARN_NSUP_ID_QUERY, -1);
+            reports->clear();
+            if (destroy) {
+                reports.reset();
+                underruns.reset();
+                run.reset();
+            } else {
+                run->abandon();
+            }
+        }
+    });
+    QVERIFY(run->start(endless(acquisition)));
+    QTRY_VERIFY(!run || !run->isRunning());
+    QCoreApplication::processEvents();
+    if (run) {
+        QCOMPARE(reports->count(), 0);
+        QCOMPARE(finished.count(), 0);
+    }
+    benchtest::bench().clearFaults();
+    ViInt16 state = 0;
+    QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
+    QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+QTEST_MAIN(tst_vk7248fp_patternRun)
+#include "tst_vk7248fp_patternRun.moc"

@@ -1,0 +1,26 @@
+#ifndef VK7248CLI_CARDCOMMANDS_H
+#define VK7248CLI_CARDCOMMANDS_H
+
+#include "vk7248cli_command.h"
+
+// The card tool's static commands: what a card is (info), the directions of
+// its groups (dir), and reading and writing the groups (read, write). Each
+// takes the whole argument list (program name, command, words) and returns
+// the exit status.
+class vk7248cli_cardCommands : public vk7248cli_command
+{
+public:
+    using vk7248cli_command::vk7248cli_command;
+
+    int info(const QStringList &arguments);
+    int dir(const QStringList &arguments);
+    int read(const QStringList &arguments);
+    int write(const QStringList &arguments);
+
+private:
+    // The six directions as the card reports them; false after a failure.
+    bool directions(uint32_t vi, int16_t dir[6]);
+    bool setDirections(uint32_t vi, const int16_t dir[6]);
+};
+
+#endif

@@ -1,0 +1,38 @@
+#ifndef VK7248CLI_RUNCOMMANDS_H
+#define VK7248CLI_RUNCOMMANDS_H
+
+#include "vk7248cli_command.h"
+
+#include <vector>
+
+class QCommandLineParser;
+class vk7248cli_signals;
+class vk7248fp_patternRun;
+
+// The card tool's pattern runs, acquire and generate, driven by the panel's
+// own run class: the same directions, start, pacing, refills, stop and
+// read-back. Progress goes to standard error when it is a terminal; Ctrl+C
+// or SIGTERM stops the run on the card and closes the session before the
+// process ends.
+class vk7248cli_runCommands : public vk7248cli_command
+{
+public:
+    vk7248cli_runCommands(FILE *out, FILE *err, vk7248cli_signals *interrupts);
+
+    int acquire(const QStringList &arguments);
+    int generate(const QStringList &arguments);
+
+private:
+    // Reports and the underrun to standard error, with the exit status
+    // they call for.
+    void listen(vk7248fp_patternRun &run);
+    // Runs until the run is over, stopping it after `seconds` (0: never) or
+    // on a signal; reports reach standard error as they come.
+    void watch(vk7248fp_patternRun &run, double seconds);
+    bool clockOptions(const QCommandLineParser &parser, int &clkSrc, double &rate,
+                      QString &problem) const;
+
+    vk7248cli_signals *m_signals;
+};
+
+#endif

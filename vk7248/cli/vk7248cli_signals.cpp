@@ -1,0 +1,62 @@
+#include "vk7248cli_signals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+int pipeEnds[2] = {-1, -1};
+
+extern "C" void onSignal(int number)
+{
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // Nothing else is safe in a handler; a full pipe already holds a signal.
+    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+}
+} // namespace
+
+vk7248cli_signals::vk7248cli_signals(QObject *parent) : QObject(parent)
+{
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &vk7248cli_signals::readPipe);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+vk7248cli_signals::~vk7248cli_signals()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void vk7248cli_signals::readPipe()
+{
+    unsigned char byte = 0;
+    while (::read(pipeEnds[0], &byte, 1) == 1) {
+        // A second Ctrl+C while the first is handled changes nothing.
+        if (m_received)
+            continue;
+        m_received = byte;
+        emit interrupted(byte);
+    }
+}
+
+void vk7248cli_signals::endAsSignalled() const
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int number = m_received ? m_received : SIGINT;
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    std::_Exit(128 + number);
+}

@@ -1,0 +1,245 @@
+#include "vk7248fp_importMath.h"
+
+#include "vk7248fp_exportMath.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vk7248fp_importMath {
+
+namespace {
+
+QString place(int channel)
+{
+    return QStringLiteral("group %1, channel %2").arg(channel / 8 + 1).arg(channel % 8 + 1);
+}
+
+// "PORTA: group 2", "bus: group 1, channels 1 to 4", one line a bit when
+// the bits do not lie side by side in one group.
+void describe(const Signal &signal, const std::vector<int> &bits, QStringList *mapping)
+{
+    if (bits.size() == 1) {
+        *mapping << signal.name + QStringLiteral(": ") + place(bits[0]);
+        return;
+    }
+    bool together = true;
+    for (size_t b = 1; b < bits.size(); ++b)
+        together = together && bits[b] == bits[0] + int(b) && bits[b] / 8 == bits[0] / 8;
+    if (together && bits[0] % 8 == 0 && bits.size() == 8) {
+        *mapping << signal.name + QStringLiteral(": group %1").arg(bits[0] / 8 + 1);
+    } else if (together) {
+        *mapping << signal.name + QStringLiteral(": group %1, channels %2 to %3")
+                                      .arg(bits[0] / 8 + 1)
+                                      .arg(bits[0] % 8 + 1)
+                                      .arg(bits.back() % 8 + 1);
+    } else {
+        for (size_t b = 0; b < bits.size(); ++b)
+            *mapping << signal.name + QStringLiteral("[%1]: ").arg(b) + place(bits[b]);
+    }
+}
+
+double scaled(const QString &number, const QString &prefix)
+{
+    bool ok = false;
+    double value = number.toDouble(&ok);
+    if (!ok)
+        return 0;
+    if (prefix == QLatin1String("k"))
+        value *= 1e3;
+    else if (prefix == QLatin1String("M"))
+        value *= 1e6;
+    else if (prefix == QLatin1String("G"))
+        value *= 1e9;
+    return value;
+}
+
+} // namespace
+
+bool placeSignals(const std::vector<Signal> &signalList, Placement *placement, QString *error)
+{
+    Placement result;
+    int64_t bits = 0;
+    for (const Signal &s : signalList)
+        bits += std::max(s.width, 0);
+    if (bits == 0) {
+        *error = QStringLiteral("The file has no signal that can be loaded.");
+        return false;
+    }
+    if (bits > channelCount) {
+        *error = tooManySignals(int64_t(signalList.size()), bits);
+        return false;
+    }
+
+    std::array<bool, channelCount> taken{};
+    result.channels.resize(signalList.size());
+    const auto freeRun = [&taken](int start, int width) {
+        for (int c = start; c < start + width; ++c)
+            if (c >= channelCount || taken[size_t(c)])
+                return false;
+        return true;
+    };
+    const auto take = [&](size_t index, int start) {
+        for (int b = 0; b < signalList[index].width; ++b) {
+            result.channels[index].push_back(start + b);
+            taken[size_t(start + b)] = true;
+        }
+    };
+
+    // Named places first, so that a signal earlier in the file cannot take them.
+    std::vector<bool> placed(signalList.size(), false);
+    for (size_t i = 0; i < signalList.size(); ++i) {
+        const Signal &s = signalList[i];
+        int start = -1;
+        if (s.width == 1) {
+            if (const auto name = channelOfName(s.name))
+                start = (name->group - 1) * 8 + name->channel - 1;
+        } else if (s.width >= 2 && s.width <= 8) {
+            if (const auto group = groupOfName(s.name))
+                start = (*group - 1) * 8;
+        }
+        if (start < 0)
+            continue;
+        if (!freeRun(start, s.width)) {
+            result.notes << QStringLiteral("%1: its place was already taken; it was placed "
+                                           "in file order.")
+                                .arg(s.name);
+            continue;
+        }
+        take(i, start);
+        placed[i] = true;
+    }
+    for (size_t i = 0; i < signalList.size(); ++i) {
+        const Signal &s = signalList[i];
+        if (placed[i] || s.width < 1)
+            continue;
+        int start = -1;
+        if (s.width > 1)
+            for (int g = 0; g < channelCount / 8 && start < 0; ++g)
+                if (freeRun(g * 8, s.width))
+                    start = g * 8;
+        if (start >= 0) {
+            take(i, start);
+            continue;
+        }
+        // Bit by bit into the lowest free channels; the count above leaves room.
+        for (int b = 0, c = 0; b < s.width; ++b) {
+            while (taken[size_t(c)])
+                ++c;
+            result.channels[i].push_back(c);
+            taken[size_t(c)] = true;
+        }
+    }
+    for (size_t i = 0; i < signalList.size(); ++i) {
+        if (result.channels[i].empty())
+            continue;
+        describe(signalList[i], result.channels[i], &result.mapping);
+        for (int c : result.channels[i])
+            result.groupMask |= 1 << (c / 8);
+    }
+    *placement = std::move(result);
+    return true;
+}
+
+QString tooManySignals(int64_t signalCount, int64_t bits)
+{
+    if (bits == signalCount)
+        return QStringLiteral("The file has %1 signals; the card has 48 channels.").arg(bits);
+    return QStringLiteral("The file's %1 signals have %2 bits; the card has 48 channels.")
+        .arg(signalCount)
+        .arg(bits);
+}
+
+std::optional<ChannelName> channelOfName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^G([1-6])_CH([1-8])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return ChannelName{m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+std::optional<int> groupOfName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^G([1-6])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+std::optional<double> statedRate(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?:\\bscan rate|\\bSamplerate:|\\bat)\\s+"
+                       "([0-9]+(?:\\.[0-9]*)?(?:[eE][-+]?[0-9]+)?)\\s*([kMG]?)Hz\\b"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double rate = scaled(m.captured(1), m.captured(2));
+    if (!std::isfinite(rate) || rate <= 0)
+        return std::nullopt;
+    return rate;
+}
+
+bool statesOneScanPerMicrosecond(const QString &text)
+{
+    return text.contains(QLatin1String("One scan per 1 us"));
+}
+
+std::optional<Timescale> parseTimescale(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(1|10|100)\\s*(s|ms|us|ns|ps|fs)\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    static const QStringList units = {QStringLiteral("s"),  QStringLiteral("ms"),
+                                      QStringLiteral("us"), QStringLiteral("ns"),
+                                      QStringLiteral("ps"), QStringLiteral("fs")};
+    return Timescale{m.captured(1).toInt(), -3 * int(units.indexOf(m.captured(2)))};
+}
+
+double seconds(const Timescale &timescale)
+{
+    return timescale.multiplier * std::pow(10.0, timescale.exponent);
+}
+
+std::optional<uint64_t> parseUnsigned(const char *begin, const char *end)
+{
+    if (!begin || begin >= end)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (const char *p = begin; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            return std::nullopt;
+        const uint64_t digit = uint64_t(*p - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::optional<double> periodUnits(double rateHz, const Timescale &timescale, bool ownFile)
+{
+    const double unit = seconds(timescale);
+    double period = 0;
+    if (ownFile) {
+        const std::optional<int64_t> ps = vk7248fp_exportMath::periodPs(rateHz);
+        if (!ps)
+            return std::nullopt;
+        period = double(*ps) * 1e-12 / unit;
+    } else {
+        period = 1.0 / (rateHz * unit);
+    }
+    if (!std::isfinite(period) || period <= 0)
+        return std::nullopt;
+    return period;
+}
+
+} // namespace vk7248fp_importMath

@@ -1,0 +1,54 @@
+#ifndef VK7248FP_LOADEDPATTERN_H
+#define VK7248FP_LOADEDPATTERN_H
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct vk7248fp_capture;
+
+// A pattern read from a file: each group's value scan by scan, for the
+// groups the file fills, with what the file said about itself.
+struct vk7248fp_loadedPattern {
+    // Most scans a reader keeps; the card never takes more than 32768 words.
+    static constexpr int maxScans = 65536;
+
+    int scans = 0;
+    // Bit g: the file fills group g + 1.
+    int groupMask = 0;
+    // values[g][i]: group g + 1 in scan i; `scans` values for every group of
+    // groupMask, none for the others.
+    std::array<std::vector<uint8_t>, 6> values;
+    // The rate the file states, in scans per second.
+    std::optional<double> scanRateHz;
+    // Which signal of the file went where, one line each, e.g.
+    // "D0: group 1, channel 1" or "PORTA: group 2".
+    QStringList mapping;
+    // The kind of file, e.g. "VCD (this panel)" or "CSV (sigrok)".
+    QString format;
+    // What the user should know but that did not stop the loading.
+    QStringList notes;
+    // Scans the file holds; more than `scans` when the file was cut.
+    int64_t fileScans = 0;
+
+    // The generation buffer of this pattern alone: word i * U + slot, U being
+    // the groups of groupMask, the value in the low byte.
+    std::vector<uint16_t> generationBuffer() const;
+
+    // Writes the groups of this pattern that are in `usedMask` into a
+    // generation buffer laid out for `usedMask` (word i * U + slot), for the
+    // first `length` scans; scans past this pattern, words past
+    // `bufferWords` and the slots of other groups are left as they are.
+    void writeTo(uint16_t *buffer, int bufferWords, int usedMask, int length) const;
+
+    // The pattern of the capture's scans [first, first + count) (cut to what
+    // it holds), with the capture's rate when it is known.
+    static vk7248fp_loadedPattern fromCapture(const vk7248fp_capture &capture, int first,
+                                              int count);
+};
+
+#endif

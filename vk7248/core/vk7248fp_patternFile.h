@@ -1,0 +1,38 @@
+#ifndef VK7248FP_PATTERNFILE_H
+#define VK7248FP_PATTERNFILE_H
+
+#include "vk7248fp_captureFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct vk7248fp_loadedPattern;
+struct vk7248fp_loadProgress;
+
+// Loading a pattern from a file of any accepted kind: the one call the
+// set-up dialog and the command-line tool make. Safe to run in another
+// thread (QtConcurrent); it touches nothing but its arguments.
+namespace vk7248fp_patternFile {
+
+using Format = vk7248fp_captureFile::Format;
+
+// By extension (.vcd; .csv or .txt), else by content: a VCD starts with a
+// "$" command, anything else is taken as CSV.
+Format formatOf(const QString &fileName, const QByteArray &content);
+
+// Reads the file at `path` (at most vk7248fp_importMath::maxFileBytes,
+// checked before reading) with the reader of its format. False with one
+// message that names the file and says what is wrong (with the line number
+// for a syntax error): it cannot be read, is no regular file, is empty or too
+// large, or its content cannot be loaded. `pattern` is only changed on success.
+bool load(const QString &path, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress = nullptr);
+
+// The same for content already in memory; `fileName` picks the format and
+// names the file in the message.
+bool read(const QString &fileName, const QByteArray &content, vk7248fp_loadedPattern *pattern,
+          QString *error, vk7248fp_loadProgress *progress = nullptr);
+
+} // namespace vk7248fp_patternFile
+
+#endif

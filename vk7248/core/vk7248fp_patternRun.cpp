@@ -1,0 +1,367 @@
+#include "vk7248fp_patternRun.h"
+
+#include "vk7248.h"
+#include "vk7248fp_patternMath.h"
+#include "vk7248fp_runPacing.h"
+
+#include <algorithm>
+#include <bitset>
+#include <chrono>
+
+namespace pat = vk7248fp_patternMath;
+namespace pace = vk7248fp_runPacing;
+
+namespace {
+const char *const getDirectionsCall = "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
+                                      "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])";
+const char *const setDirectionsCall = "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], "
+                                      "grpDir[2], grpDir[3], grpDir[4], grpDir[5])";
+const char *const startAcqCall = "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)";
+const char *const startGenCall =
+    "vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, scansCollected, daqBuffer)";
+const char *const stopCall = "vk7248_stopAsyncIO (d_vi, 0)";
+const char *const checkAcqCall = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)";
+const char *const checkGenCall = "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)";
+const char *const finalCheckCall = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, NULL)";
+const char *const readCall = "vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer)";
+const char *const writeCall = "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)";
+} // namespace
+
+vk7248fp_patternRun::vk7248fp_patternRun(uint32_t vi, QObject *parent)
+    : QObject(parent), d_vi(vi), m_data(bufferWords, 0)
+{
+}
+
+vk7248fp_patternRun::~vk7248fp_patternRun()
+{
+    abandon();
+}
+
+QString vk7248fp_patternRun::stateName(int state)
+{
+    switch (state) {
+    case vk7248_STATE_IDLE: return QStringLiteral("Idle");
+    case vk7248_STATE_ARMED: return QStringLiteral("Armed");
+    case vk7248_STATE_PRE_TRIG: return QStringLiteral("Pre-Trig");
+    case vk7248_STATE_POST_TRIG: return QStringLiteral("Post-Trig");
+    case vk7248_STATE_END: return QStringLiteral("End");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+vk7248fp_patternRun::Progress vk7248fp_patternRun::progress() const
+{
+    return Progress{m_state.load(), m_scans.load(), m_looks.load()};
+}
+
+void vk7248fp_patternRun::publish(int state, int32_t scans)
+{
+    m_state = state;
+    m_scans = scans;
+    ++m_looks;
+}
+
+bool vk7248fp_patternRun::waitsForStep() const
+{
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    return m_waiting && m_grants == 0;
+}
+
+bool vk7248fp_patternRun::report(int32_t status, const char *callText)
+{
+    int32_t &last = m_lastFailure[callText];
+    if (status == 0) {
+        last = 0;
+        return true;
+    }
+    if (status != last && !m_abandoned) {
+        last = status;
+        emit driverReport(status, QString::fromLatin1(callText));
+    }
+    return status >= 0;
+}
+
+void vk7248fp_patternRun::setPacing(Pacing pacing)
+{
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    m_pacing = pacing;
+}
+
+void vk7248fp_patternRun::step()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        ++m_grants;
+    }
+    m_wake.notify_all();
+}
+
+void vk7248fp_patternRun::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        if (!m_active)
+            return;
+        m_stopRequested = true;
+    }
+    m_wake.notify_all();
+}
+
+void vk7248fp_patternRun::abandon()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_abandoned = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_active = false;
+}
+
+void vk7248fp_patternRun::waitBeforeNextLook(int64_t ns)
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_lastWaitNs = ns;
+    m_waiting = true;
+    if (m_pacing == Pacing::RealTime) {
+        m_wake.wait_for(lock, std::chrono::nanoseconds(ns),
+                        [this] { return m_stopRequested || m_abandoned; });
+    } else {
+        m_wake.wait(lock, [this] { return m_grants > 0 || m_abandoned; });
+        if (m_grants > 0)
+            --m_grants;
+    }
+    m_waiting = false;
+}
+
+bool vk7248fp_patternRun::start(const Settings &settings)
+{
+    if (m_active || m_thread.joinable() || d_vi == 0)
+        return false;
+    m_settings = settings;
+    const int groupCount = std::max(int(std::bitset<6>(unsigned(settings.groupMask)).count()), 1);
+    // The read-back buffer holds so many scans of these groups.
+    if (settings.kind == Acquisition)
+        m_settings.scans = std::clamp(settings.scans, 0, bufferWords / groupCount);
+    m_lastFailure.clear();
+    m_underrun = false;
+    m_dataScans = 0;
+    m_pairs = std::max(pat::pairsInUse(settings.groupMask), 1);
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_stopRequested = false;
+        m_abandoned = false;
+        m_grants = 0;
+    }
+    m_state = 0;
+    m_scans = 0;
+    m_looks = 0;
+
+    const bool generation = settings.kind == Generation;
+    if (generation) {
+        // The run keeps its own copy: refills go on whatever happens to the
+        // caller's buffer meanwhile.
+        m_usedGroups = groupCount;
+        const size_t words = size_t(std::max(settings.scans, 0)) * size_t(m_usedGroups);
+        if (settings.pattern)
+            m_pattern.assign(settings.pattern, settings.pattern + words);
+        else
+            m_pattern.assign(words, 0);
+    }
+
+    // An infinite generation starts with the FIFO filled with whole
+    // repetitions, as each refill tops it up: a short pattern alone would
+    // drain at the top rate before the first look could refill it.
+    int32_t startScans = settings.scans;
+    if (generation && settings.infinite && !m_pattern.empty()) {
+        const int length = std::max(settings.scans, 1);
+        const int most = pace::refillRepetitions(settings.fifoSize, m_pairs, length, 0) * length;
+        m_refill.resize(size_t(most) * size_t(m_usedGroups));
+        for (size_t i = 0; i < m_refill.size(); ++i)
+            m_refill[i] = m_pattern[i % m_pattern.size()];
+        startScans = most;
+    }
+
+    setDirections();
+
+    ViStatus status;
+    if (generation)
+        status = vk7248_startPatternGen(
+            d_vi, ViUInt16(settings.groupMask), ViUInt16(settings.clkSrc), settings.scanRate,
+            startScans, startScans == settings.scans ? m_pattern.data() : m_refill.data());
+    else
+        status = vk7248_startPatternAcq(d_vi, ViInt16(settings.groupMask),
+                                        ViUInt16(settings.clkSrc), settings.scanRate);
+    report(status, generation ? startGenCall : startAcqCall);
+    // No run was started: watching would only show one that is not there.
+    if (status < 0)
+        return false;
+
+    m_active = true;
+    const int generationOfRun = ++m_runCount;
+    m_thread = std::thread([this, generationOfRun] {
+        if (m_settings.kind == Generation)
+            watchGeneration();
+        else
+            watchAcquisition();
+        QMetaObject::invokeMethod(
+            this, [this, generationOfRun] { workerDone(generationOfRun); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void vk7248fp_patternRun::setDirections()
+{
+    const int16_t direction = m_settings.kind == Generation ? 1 : 0;
+    ViInt16 grpDir[6] = {};
+    const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
+                                                      &grpDir[3], &grpDir[4], &grpDir[5]);
+    // After a failed read the other groups' directions are not known, and
+    // writing guesses back could turn a group the user drives around.
+    if (!report(status, getDirectionsCall))
+        return;
+    for (int g = 0; g < 6; ++g)
+        if (m_settings.groupMask & (1 << g))
+            grpDir[g] = direction;
+    report(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3], grpDir[4],
+                                     grpDir[5]),
+           setDirectionsCall);
+}
+
+void vk7248fp_patternRun::sendRequestedStop(bool &stopSent)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        if (!m_stopRequested)
+            return;
+        m_stopRequested = false;
+    }
+    if (stopSent)
+        return;
+    stopSent = report(vk7248_stopAsyncIO(d_vi, 0), stopCall);
+}
+
+void vk7248fp_patternRun::watchAcquisition()
+{
+    ViInt16 daqState = 0;
+    ViInt32 nScans = 0;
+    const int32_t wanted = std::max(m_settings.scans, 0);
+    bool stopSent = false;
+    int looksAfterStop = 0;
+
+    while (nScans < wanted && daqState != vk7248_STATE_END) {
+        sendRequestedStop(stopSent);
+        // A stop the card took ends the watch one look later, whatever the
+        // state query says from then on.
+        if (m_abandoned || (stopSent && looksAfterStop >= 1))
+            break;
+        report(vk7248_checkAsyncIO(d_vi, &daqState, nullptr, &nScans), checkAcqCall);
+        nScans = std::clamp<ViInt32>(nScans, 0, wanted);
+        publish(daqState, nScans);
+        if (stopSent) {
+            ++looksAfterStop;
+            continue;
+        }
+        if (nScans < wanted && daqState != vk7248_STATE_END)
+            waitBeforeNextLook(pace::finitePollIntervalNs(wanted, nScans, m_settings.scanRate));
+    }
+
+    tail(daqState);
+    if (m_abandoned)
+        return;
+
+    ViInt32 delivered = nScans;
+    const ViStatus status = vk7248_readAsyncIO(d_vi, nScans, 1, &delivered, m_data.data());
+    report(status, readCall);
+    // A failed read delivers nothing, whatever the count argument holds; a
+    // count beyond what was asked would reach past the scans.
+    m_dataScans = status < 0 ? 0 : std::clamp<ViInt32>(delivered, 0, nScans);
+}
+
+void vk7248fp_patternRun::watchGeneration()
+{
+    ViInt16 daqState = 0;
+    ViInt16 fifoState = 0;
+    ViInt32 nScans = 0;
+    const bool infinite = m_settings.infinite;
+    const int32_t length = std::max(m_settings.scans, 1);
+    const int64_t infiniteInterval =
+        pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs, m_settings.scanRate);
+    bool stopSent = false;
+    int looksAfterStop = 0;
+
+    for (;;) {
+        if (!infinite && nScans >= length)
+            break;
+        if (daqState == vk7248_STATE_END)
+            break;
+        sendRequestedStop(stopSent);
+        if (m_abandoned || (stopSent && looksAfterStop >= 1))
+            break;
+        const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
+        report(check, checkGenCall);
+        // A failed query leaves the FIFO level unknown: it is no underrun.
+        // After a stop the card empties its FIFO on purpose and nothing more
+        // is written.
+        if (infinite && check >= 0 && !stopSent) {
+            if (fifoState == 0) {
+                publish(daqState, nScans);
+                m_underrun = true;
+                if (!m_abandoned)
+                    emit underrun();
+                break;
+            }
+            if (pace::refillNeeded(fifoState)) {
+                const int reps =
+                    pace::refillRepetitions(m_settings.fifoSize, m_pairs, length, fifoState);
+                const int32_t scans = std::min<int64_t>(int64_t(reps) * length,
+                                                        int64_t(m_refill.size()) / m_usedGroups);
+                report(vk7248_writeAsyncIO(d_vi, scans, nullptr, m_refill.data()), writeCall);
+            }
+        }
+        if (!infinite)
+            nScans = std::min(nScans, length);
+        publish(daqState, nScans);
+        if (stopSent) {
+            ++looksAfterStop;
+            continue;
+        }
+        if ((infinite || nScans < length) && daqState != vk7248_STATE_END)
+            waitBeforeNextLook(
+                infinite ? infiniteInterval
+                         : pace::finitePollIntervalNs(length, nScans, m_settings.scanRate));
+    }
+
+    tail(daqState);
+}
+
+void vk7248fp_patternRun::tail(int16_t &state)
+{
+    if (m_abandoned) {
+        // Nobody is watching any more: the card must not go on alone.
+        if (state != vk7248_STATE_END)
+            vk7248_stopAsyncIO(d_vi, 0);
+        return;
+    }
+    if (state == vk7248_STATE_END)
+        return;
+    report(vk7248_stopAsyncIO(d_vi, 0), stopCall);
+    ViInt16 finalState = state;
+    report(vk7248_checkAsyncIO(d_vi, &finalState, nullptr, nullptr), finalCheckCall);
+    state = finalState;
+    publish(state, m_scans);
+}
+
+void vk7248fp_patternRun::workerDone(int run)
+{
+    // The end of a run that was abandoned, and perhaps followed by another.
+    if (run != m_runCount || m_abandoned)
+        return;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (!m_active)
+        return;
+    m_active = false;
+    emit finished();
+}

@@ -1,0 +1,149 @@
+#ifndef VK7248FP_PATTERNRUN_H
+#define VK7248FP_PATTERNRUN_H
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One pattern run on the card, acquisition or generation: the directions and
+// the start on the caller's thread, then the watch on a thread of its own
+// (state and count, refills of an infinite generation, the user's stop), and
+// the tail (stop, final state, read-back). The watch never waits for the
+// window: modal boxes, set-up dialogs and long repaints cannot starve the
+// FIFO. Failures and the underrun leave as signals, in call order; whoever
+// shows them decides how. No widget, no box, so the panel's tabs and the
+// command-line tool drive the same run.
+class vk7248fp_patternRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Kind { Acquisition, Generation };
+
+    struct Settings {
+        Kind kind = Acquisition;
+        int groupMask = 1; // bit g for group g + 1
+        int clkSrc = 1;    // 1 internal, 2 motherboard, 3..10 channel 1..8
+        double scanRate = 10000.0;
+        int32_t scans = 20; // acquisition: scans to collect; generation: pattern length
+        bool infinite = false;
+        // Generation: scans x used groups words, copied at the start.
+        const uint16_t *pattern = nullptr;
+        int fifoSize = 16384; // words, as the set-up dialog works with it
+    };
+
+    // What the last look at the card showed; scans held to the run's length
+    // unless it is an infinite generation. No look yet: looks is 0.
+    struct Progress {
+        int state = 0;
+        int32_t scans = 0;
+        int64_t looks = 0;
+    };
+
+    // How the run's thread waits between looks: for the time the pacing rule
+    // asks (woken at once by stop()), or, for tests on a stepped clock, until
+    // step() lets one wait end.
+    enum class Pacing { RealTime, Stepped };
+
+    static constexpr int bufferWords = 32768;
+
+    explicit vk7248fp_patternRun(uint32_t d_vi, QObject *parent = nullptr);
+    ~vk7248fp_patternRun() override;
+
+    // The state label's text for a driver state: the five names, and
+    // "Unknown" for anything else (the 0 before the first successful query).
+    static QString stateName(int state);
+
+    // Sets the directions of the run's groups (the others keep what the card
+    // reports) and starts the run, reporting every failure; then the watch
+    // begins. False, with nothing more to come, when there is nothing to
+    // start: another run of this object still going, or a start refused with
+    // an error.
+    bool start(const Settings &settings);
+    // The user's "Stop": the run's thread sends the stop call, and the watch
+    // ends one look after a stop the card took. A stop the card refused is
+    // reported and the run goes on.
+    void stop();
+    // For a window that closes or a process that ends: the card is told to
+    // stop, nothing more is reported and finished() never comes; the run's
+    // thread has ended when this returns.
+    void abandon();
+
+    // From a successful start() until finished() has been emitted.
+    bool isRunning() const { return m_active; }
+    Progress progress() const;
+    // What the run stopped at: true after an underrun.
+    bool endedInUnderrun() const { return m_underrun; }
+    // Acquisition: the scans read back, in the sample-buffer layout (one word
+    // per group of the mask per scan); valid from finished() to the next
+    // start(). 0 scans when the read-back failed.
+    const uint16_t *data() const { return m_data.data(); }
+    int dataScans() const { return m_dataScans; }
+
+    void setPacing(Pacing pacing);
+    // Stepped pacing: lets the current (or the next) wait end.
+    void step();
+    // Stepped pacing: the run's thread waits for a step() (none granted yet),
+    // having asked to wait lastWaitNs().
+    bool waitsForStep() const;
+    int64_t lastWaitNs() const { return m_lastWaitNs; }
+
+signals:
+    // A call's non-zero status, with the call as the user reads it. Within
+    // one run a call failing again with the status it last failed with is
+    // not reported again; a success or another status re-arms it.
+    void driverReport(int status, const QString &callText);
+    // An infinite generation found its FIFO empty; the run then ends.
+    void underrun();
+    // The run is over: the tail's calls are made and the data read back.
+    void finished();
+
+private:
+    void setDirections();
+    bool report(int32_t status, const char *callText);
+    void watchAcquisition();
+    void watchGeneration();
+    void tail(int16_t &state);
+    void sendRequestedStop(bool &stopSent);
+    void waitBeforeNextLook(int64_t ns);
+    void publish(int state, int32_t scans);
+    void workerDone(int run);
+
+    uint32_t d_vi = 0;
+    Settings m_settings;
+    std::vector<uint16_t> m_pattern;
+    std::vector<uint16_t> m_refill;
+    int m_usedGroups = 0;
+    int m_pairs = 1;
+    std::vector<uint16_t> m_data;
+    int m_dataScans = 0;
+    // Last failing status per call text, this run.
+    std::map<std::string, int32_t> m_lastFailure;
+
+    std::thread m_thread;
+    int m_runCount = 0;
+    std::atomic<bool> m_active{false};
+    std::atomic<bool> m_underrun{false};
+    std::atomic<int> m_state{0};
+    std::atomic<int32_t> m_scans{0};
+    std::atomic<int64_t> m_looks{0};
+    std::atomic<int64_t> m_lastWaitNs{0};
+
+    mutable std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+    Pacing m_pacing = Pacing::RealTime;
+    bool m_stopRequested = false;
+    int m_grants = 0;
+    std::atomic<bool> m_abandoned{false};
+    bool m_waiting = false;
+};
+
+#endif

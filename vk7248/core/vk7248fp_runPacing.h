@@ -1,0 +1,53 @@
+#ifndef VK7248FP_RUNPACING_H
+#define VK7248FP_RUNPACING_H
+
+#include <cstdint>
+
+// The pace of a pattern run: how long the run may wait between two looks at
+// the card, and how much of the pattern a refill of an infinite generation
+// writes. The card's FIFO level comes in quarters (0 empty, else 1 to 4, each
+// the quarter of the FIFO it has reached), so every rule here assumes the
+// worst the level allows. Every function takes whatever the caller has
+// (unknown rates, odd FIFO sizes, no pairs) and returns a usable value.
+namespace vk7248fp_runPacing {
+
+// Longest wait between two looks, about one screen refresh: labels and a
+// user's "Stop" need no more.
+constexpr int64_t maxPollIntervalNs = 16'000'000;
+// Shortest wait: below this the run would only spin.
+constexpr int64_t minPollIntervalNs = 100'000;
+// The card's top scan rate, assumed for a clock whose rate is not known.
+constexpr double topScanRateHz = 833333.333333;
+
+// A FIFO of level 1 or 2 (at most half full) gets a refill; 0 is an underrun
+// and 3 or 4 need nothing yet.
+bool refillNeeded(int fifoLevel);
+
+// Scans a FIFO of `fifoSize` words surely has room for at `fifoLevel`, when
+// each scan takes one word per pair of groups in use: its capacity less the
+// most that the level allows. 0 for a full or unusable FIFO.
+int freeScans(int fifoSize, int pairs, int fifoLevel);
+
+// Whole repetitions of a `length`-scan pattern a refill writes: as many as
+// surely fit, and always at least one (at level 1 or 2 a pattern of at most
+// half the FIFO always fits). Level 0, an empty FIFO, gives what fills it:
+// the start of an infinite generation.
+int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel);
+
+// Wait between looks at an infinite generation: a quarter of the time half
+// the FIFO takes to drain at `scanRateHz` (the top rate when the rate is not
+// known, 0 or less), held to minPollIntervalNs .. maxPollIntervalNs. From
+// level 3 upward the FIFO is more than half full, so four such waits pass
+// before it can run below the refill level and then as many more before it
+// is empty.
+int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz);
+
+// Wait before the next look at a run that ends after `targetScans`, of which
+// `doneScans` are done: until the rest is due at `scanRateHz`, held to
+// minPollIntervalNs .. maxPollIntervalNs; maxPollIntervalNs when the rate is
+// not known.
+int64_t finitePollIntervalNs(int targetScans, int doneScans, double scanRateHz);
+
+} // namespace vk7248fp_runPacing
+
+#endif

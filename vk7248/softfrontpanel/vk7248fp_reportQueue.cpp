@@ -1,0 +1,55 @@
+#include "vk7248fp_reportQueue.h"
+
+#include "reportDriverStatus.h"
+#include "vk5927fp_messages.h"
+
+#include <QPointer>
+
+namespace {
+// Marks a queued text for the error box as it stands.
+constexpr int plainError = 0;
+} // namespace
+
+vk7248fp_reportQueue::vk7248fp_reportQueue(QObject *parent) : QObject(parent) {}
+
+void vk7248fp_reportQueue::postDriverStatus(int status, const QString &callText)
+{
+    if (status == 0 || m_closed)
+        return;
+    m_queue.enqueue(Report{status, callText});
+    showWaiting();
+}
+
+void vk7248fp_reportQueue::postError(const QString &text)
+{
+    if (m_closed)
+        return;
+    m_queue.enqueue(Report{plainError, text});
+    showWaiting();
+}
+
+void vk7248fp_reportQueue::close()
+{
+    m_closed = true;
+    m_queue.clear();
+}
+
+void vk7248fp_reportQueue::showWaiting()
+{
+    // The box of an earlier report is open further down the stack; it takes
+    // this one when it is answered.
+    if (m_showing || m_closed)
+        return;
+    m_showing = true;
+    const QPointer<vk7248fp_reportQueue> alive(this);
+    while (!m_queue.isEmpty() && !m_closed) {
+        const Report report = m_queue.dequeue();
+        if (report.status == plainError)
+            showErrorMessage(report.text);
+        else
+            reportDriverStatus(report.status, report.text.toLatin1().constData());
+        if (!alive)
+            return;
+    }
+    m_showing = false;
+}
