@@ -1,13 +1,15 @@
 // The panel's own discovery under load: findFC() with its QtConcurrent
 // workers over 200 network carriers on the bench's real clock, each with
 // its interface's call time, searched several times in a row while other
-// threads run cards of the same bench. Every search must find the same
+// threads run cards of the same bench, each search begun while the pool's
+// threads are still being made ahead for it. Every search must find the same
 // tree and close all it opened. A plain program, so that scripts/run-tsan.sh
 // can build it with ThreadSanitizer together with the common library.
 #include "FakeCard.h"
 #include "SimBench.h"
 #include "visa.h"
 #include "vk5927fp_fcSelect.h"
+#include "vk5927fp_searchThreads.h"
 #include "vk7248.h"
 
 #include <QApplication>
@@ -102,6 +104,10 @@ int main(int argc, char **argv)
 
     FakeCard card;
     for (int search = 0; search < kSearches; ++search) {
+        // Threads made ahead, as the connection question does, still being
+        // made when the search begins.
+        vk5927fp_searchThreads threads;
+        threads.prepare(128);
         vk5927fp_fcSelect dialog(&card, 0);
         expect(dialog.findFC() == kCarriers + 1, "every 7248 card found");
         QTreeWidget *tree = dialog.tree;

@@ -285,6 +285,8 @@ int vk5927fp_fcSelect::connectFC()
         question.addButton(QStringLiteral("Enter Address"), QMessageBox::ActionRole);
     question.addButton(QMessageBox::Cancel);
     question.setDefaultButton(autoFind);
+    // While the user reads the question, the pool makes a search's threads.
+    searchThreads.prepare(128);
 
     auto chooseDemo = [this] {
         demoMode = 1;
