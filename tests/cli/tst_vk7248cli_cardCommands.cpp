@@ -3,6 +3,7 @@
 // with faults injected by the bench file.
 #include "CliTestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,6 +14,7 @@ class tst_vk7248cli_cardCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void list();
     void info();
     void readValues_data();
     void readValues();
@@ -22,6 +24,33 @@ private slots:
     void statuses_data();
     void statuses();
 };
+
+// The search of "Auto Find": every card of every carrier, with whether the
+// tool can open it; the other model's card is listed but not selectable.
+void tst_vk7248cli_cardCommands::list()
+{
+    Tool tool(cardBench().replace(R"("cards": [{"position": 1,)",
+                                  R"("cards": [{"position": 2, "id": "0x9010"}, {"position": 1,)"));
+    const Outcome text = tool.run({"list"});
+    QCOMPARE(text.status, 0);
+    QCOMPARE(text.err, QByteArray());
+    QCOMPARE(text.out, QByteArray("descriptor\tcarrier\tposition\tmodel\tselectable\n"
+                                  "VXI0::3::INSTR\tSlot 3 - 4871 MB\tFC 1\t7248\tyes\n"
+                                  "VXI0::3::INSTR\tSlot 3 - 4871 MB\tFC 2\t6172\tno\n"));
+    const Outcome json = tool.run({"list", "--json"});
+    QCOMPARE(json.status, 0);
+    const QJsonArray cards = QJsonDocument::fromJson(json.out).array();
+    QCOMPARE(cards.size(), 2);
+    QCOMPARE(cards[0].toObject().value("fc").toInt(), 1);
+    QCOMPARE(cards[0].toObject().value("selectable").toBool(), true);
+    QCOMPARE(cards[1].toObject().value("selectable").toBool(), false);
+
+    Tool empty(R"({"resources": [{"descriptor": "ASRL1::INSTR"}]})");
+    const Outcome none = empty.run({"list"});
+    QCOMPARE(none.status, 0);
+    QCOMPARE(none.out, QByteArray());
+    QCOMPARE(none.err, QByteArray("vk7248-cli: No 7248 Function Card found on your system.\n"));
+}
 
 void tst_vk7248cli_cardCommands::info()
 {

@@ -8,6 +8,7 @@
 #include "vk5927fp_icons.h"
 #include "vk5927fp_messages.h"
 #include "vk5927fp_resourceInfo.h"
+#include "vk5927fp_resourceSearch.h"
 #include "vk5927fp_searchProgress.h"
 
 #include <QApplication>
@@ -117,53 +118,13 @@ void vk5927fp_fcSelect::dblClick(QTreeWidgetItem *item)
 int vk5927fp_fcSelect::findFC()
 {
     tree->clear();
-    QVector<resourceInfo_t> resources;
-
-    ViSession rm = 0;
-    if (viOpenDefaultRM(&rm) != VI_SUCCESS)
+    vk5927fp_resourceSearch search(fc);
+    if (!search.begin())
         return 0;
-    ViFindList findList = 0;
-    ViUInt32 count = 0;
-    // A spare byte keeps each descriptor terminated whatever the library wrote.
-    char found[VI_FIND_BUFLEN + 1] = {};
-    if (viFindRsrc(rm, "?*INSTR", &findList, &count, found) != VI_SUCCESS) {
-        viClose(rm);
-        return 0;
-    }
-    if (count == 0) {
-        viClose(findList);
-        viClose(rm);
-        return 0;
-    }
-    for (;;) {
-        found[VI_FIND_BUFLEN] = 0;
-        resourceInfo_t info;
-        info.descriptor = QString::fromLatin1(found);
-        resources.append(info);
-        if (--count == 0 || viFindNext(findList, found) != VI_SUCCESS)
-            break;
-    }
-
-    QThreadPool::globalInstance()->setMaxThreadCount(qMin(resources.size(), 128));
-
-    QVector<getResourceInfo_params_t> work(resources.size());
-    for (int i = 0; i < resources.size(); ++i) {
-        work[i].fc = fc;
-        work[i].rmSession = rm;
-        work[i].info = resources[i];
-        work[i].done = 0;
-        if (!resources[i].descriptor.toUpper().contains(QLatin1String("TCPIP"))) {
-            getResourceInfo(work[i]);
-            work[i].done = 1;
-        }
-    }
-
     {
-        for (const getResourceInfo_params_t &record : qAsConst(work))
-            workRecordReleased(record);
         // The queries start first: the dialog is made while they wait for their
         // carriers.
-        const QFuture<void> search = QtConcurrent::map(work, getResourceInfo);
+        const QFuture<void> queries = search.queryNetwork();
         vk5927fp_searchProgress progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
         progress.setModal(true);
@@ -178,34 +139,17 @@ int vk5927fp_fcSelect::findFC()
                 &QProgressDialog::setRange);
         connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &progress,
                 &QProgressDialog::setValue);
-        watcher.setFuture(search);
+        watcher.setFuture(queries);
         progress.exec();
         watcher.waitForFinished();
     }
-
-    for (int i = 0; i < resources.size(); ++i) {
-        workRecordAcquired(work[i]);
-        resources[i] = work[i].info;
-    }
-    resources = withoutDuplicateCarriers(resources);
-    // Sorted by their keys, each read once.
-    QVector<DescriptorSortKey> keys;
-    keys.reserve(resources.size());
-    QVector<int> order;
-    order.reserve(resources.size());
-    for (const resourceInfo_t &r : qAsConst(resources)) {
-        order.append(keys.size());
-        keys.append(descriptorSortKey(r.descriptor));
-    }
-    sortWithAnyOrder(order,
-                     [&keys](int a, int b) { return descriptorKeyLessThan(keys[a], keys[b]); });
+    const QVector<resourceInfo_t> resources = search.results();
 
     int selectable = 0;
     QString previousPrefix;
     QTreeWidgetItem *interfaceRow = nullptr;
     bool limitReached = false;
-    for (const int index : qAsConst(order)) {
-        const resourceInfo_t &r = resources.at(index);
+    for (const resourceInfo_t &r : resources) {
         const QString prefix = interfacePrefix(r.descriptor);
         if (!interfaceRow || prefix != previousPrefix) {
             interfaceRow = new QTreeWidgetItem(tree, QStringList{prefix});
@@ -257,8 +201,6 @@ int vk5927fp_fcSelect::findFC()
 
     tree->resizeColumnToContents(0);
     tree->resizeColumnToContents(1);
-    viClose(findList);
-    viClose(rm);
     return selectable;
 }
 

@@ -50,7 +50,9 @@ int main(int argc, char *argv[])
     vk7248cli_cardCommands card(stdout, stderr);
     vk7248cli_runCommands runs(stdout, stderr, &interrupts);
     int status = vk7248cli_command::UsageError;
-    if (command == QLatin1String("info"))
+    if (command == QLatin1String("list"))
+        status = card.list(arguments);
+    else if (command == QLatin1String("info"))
         status = card.info(arguments);
     else if (command == QLatin1String("dir"))
         status = card.dir(arguments);

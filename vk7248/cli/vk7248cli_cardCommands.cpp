@@ -1,6 +1,8 @@
 #include "vk7248cli_cardCommands.h"
 
+#include "vk5927fp_resourceSearch.h"
 #include "vk7248.h"
+#include "vk7248_fc.h"
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
 #include "vk7248fp_patternMath.h"
@@ -41,6 +43,59 @@ bool vk7248cli_cardCommands::setDirections(uint32_t vi, const int16_t dir[6])
 {
     return check(vk7248_setGroupsDirection(vi, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]),
                  QString::fromLatin1(setDirectionsCall));
+}
+
+int vk7248cli_cardCommands::list(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    prepare(parser, QStringLiteral("list"),
+            QStringLiteral("Searches every VISA instrument for carriers and lists their cards, as "
+                           "\"Auto Find\" does: descriptor, carrier, position, model and "
+                           "whether this tool can open the card."),
+            false);
+    parser.addOption(jsonOption());
+    int status = Done;
+    if (!parse(parser, arguments, status))
+        return status;
+    if (!words(parser).isEmpty())
+        return usageError(parser, QStringLiteral("list takes no further words"));
+
+    vk7248_fc card;
+    vk5927fp_resourceSearch search(&card);
+    QVector<resourceInfo_t> resources;
+    if (search.begin()) {
+        search.queryNetwork().waitForFinished();
+        resources = search.results();
+    }
+    QJsonArray json;
+    QStringList rows;
+    for (const resourceInfo_t &r : qAsConst(resources)) {
+        if (r.systemColumns.isEmpty())
+            continue;
+        const QString carrier = r.systemColumns.join(QLatin1Char(' ')).trimmed();
+        for (int c = 0; c < r.cards.size() && c < r.fcNumbers.size(); ++c) {
+            const QString position = r.cards[c].value(0);
+            const QString model = r.cards[c].value(1);
+            const bool selectable = r.fcNumbers[c] != 0;
+            json.append(QJsonObject{{QStringLiteral("descriptor"), r.descriptor},
+                                    {QStringLiteral("carrier"), carrier},
+                                    {QStringLiteral("position"), position},
+                                    {QStringLiteral("fc"), selectable ? r.fcNumbers[c] : 0},
+                                    {QStringLiteral("model"), model},
+                                    {QStringLiteral("selectable"), selectable}});
+            rows << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                        .arg(r.descriptor, carrier, position, model,
+                             selectable ? QStringLiteral("yes") : QStringLiteral("no"));
+        }
+    }
+    if (parser.isSet(QStringLiteral("json")))
+        writeOut(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    else if (!rows.isEmpty())
+        writeOut(QStringLiteral("descriptor\tcarrier\tposition\tmodel\tselectable\n") +
+                 rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    if (rows.isEmpty())
+        message(QStringLiteral("No 7248 Function Card found on your system."));
+    return Done;
 }
 
 int vk7248cli_cardCommands::info(const QStringList &arguments)
