@@ -100,6 +100,7 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
     }
     m_bench.m_clock.wait(latency);
     *vi = handle;
+    m_bench.trace("vk7248_init %s %u -> session %u", name, unsigned(fc), unsigned(handle));
     return outcome(VI_SUCCESS, injected);
 }
 
@@ -119,6 +120,7 @@ ViStatus DriverApi::close(ViSession vi)
         card->stop(m_bench.m_clock.now());
     card->setOwner(0);
     m_bench.m_sessions.erase(vi);
+    m_bench.trace("vk7248_close session %u", unsigned(vi));
     return outcome(VI_SUCCESS, injected);
 }
 
@@ -229,21 +231,25 @@ ViStatus DriverApi::writeGroup(ViSession vi, ViUInt16 group, ViInt16 value)
 
 ViStatus DriverApi::startPatternAcq(ViSession vi, ViInt16 groups, ViUInt16 clock, ViReal64 rate)
 {
-    return withCard("vk7248_startPatternAcq", vi, [&](Card &card, int64_t now) {
+    const ViStatus st = withCard("vk7248_startPatternAcq", vi, [&](Card &card, int64_t now) {
         const ViStatus st = card.startAcquisition(groups, clock, rate, now);
         card.setLastStart({RunStart::Kind::Acquisition, groups, clock, rate, 0, st});
         return st;
     });
+    m_bench.trace("vk7248_startPatternAcq session %u -> %d", unsigned(vi), int(st));
+    return st;
 }
 
 ViStatus DriverApi::startPatternGen(ViSession vi, ViUInt16 mask, ViUInt16 clock, ViReal64 rate,
                                     ViInt32 scans, const ViUInt16 *buffer)
 {
-    return withCard("vk7248_startPatternGen", vi, [&](Card &card, int64_t now) {
+    const ViStatus st = withCard("vk7248_startPatternGen", vi, [&](Card &card, int64_t now) {
         const ViStatus st = card.startGeneration(mask, clock, rate, scans, buffer, now);
         card.setLastStart({RunStart::Kind::Generation, mask, clock, rate, scans, st});
         return st;
     });
+    m_bench.trace("vk7248_startPatternGen session %u -> %d", unsigned(vi), int(st));
+    return st;
 }
 
 ViStatus DriverApi::checkAsyncIO(ViSession vi, ViInt16 *state, ViInt16 *fifoState, ViInt32 *scans)
@@ -328,12 +334,14 @@ ViStatus DriverApi::writeAsyncIO(ViSession vi, ViInt32 scans, ViInt32 *scansWrit
 
 ViStatus DriverApi::stopAsyncIO(ViSession vi, ViInt16 mode)
 {
-    return withCard("vk7248_stopAsyncIO", vi, [&](Card &card, int64_t now) {
+    const ViStatus st = withCard("vk7248_stopAsyncIO", vi, [&](Card &card, int64_t now) {
         if (mode != 0)
             return vk7248_ERROR_INVALID_PARAMETER;
         card.stop(now);
         return VI_SUCCESS;
     });
+    m_bench.trace("vk7248_stopAsyncIO session %u -> %d", unsigned(vi), int(st));
+    return st;
 }
 
 } // namespace simbench

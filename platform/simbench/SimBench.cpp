@@ -6,8 +6,12 @@
 #include "Resource.h"
 #include "ResourceName.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace simbench {
 
@@ -19,10 +23,34 @@ SimBench &SimBench::instance()
 
 SimBench::SimBench()
 {
+    const char *tracePath = std::getenv(kTraceVariable);
+    if (tracePath && *tracePath)
+        m_traceFd = ::open(tracePath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     loadFromEnvironment();
 }
 
-SimBench::~SimBench() = default;
+SimBench::~SimBench()
+{
+    if (m_traceFd >= 0)
+        ::close(m_traceFd);
+}
+
+void SimBench::trace(const char *format, ...) const
+{
+    if (m_traceFd < 0)
+        return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, sizeof line - 1, format, args);
+    va_end(args);
+    if (n < 0)
+        return;
+    n = std::min<int>(n, int(sizeof line) - 2);
+    line[n++] = '\n';
+    // One write per line: with O_APPEND, lines of several threads never mix.
+    [[maybe_unused]] const ssize_t written = ::write(m_traceFd, line, size_t(n));
+}
 
 std::string SimBench::loadFromEnvironment()
 {

@@ -32,6 +32,11 @@ class SimBench
 public:
     // Names the bench description file read at start-up.
     static constexpr const char *kEnvironmentVariable = "SFP_BENCH_FILE";
+    // Names a file the bench appends a line to for every open, close, start
+    // and stop of a card, as it happens: how a test sees what a program in
+    // another process did to its cards (it may end by a signal, with no
+    // chance to tell).
+    static constexpr const char *kTraceVariable = "SFP_BENCH_TRACE";
 
     static SimBench &instance();
     ~SimBench();
@@ -101,6 +106,8 @@ private:
     };
 
     SimBench();
+    // One line into the trace file, if there is one; safe from any thread.
+    void trace(const char *format, ...) const __attribute__((format(printf, 2, 3)));
 
     // All below expect m_mutex held.
     ViSession addSession(const Session &session);
@@ -123,6 +130,7 @@ private:
     int64_t m_writeTimeoutNs = 0;
     uint64_t m_epoch = 0; // counts loads, so that waits notice a new bench
     ViObject m_nextHandle = 0x1000;
+    int m_traceFd = -1;
 };
 
 } // namespace simbench

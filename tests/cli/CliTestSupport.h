@@ -1,6 +1,7 @@
 // Runs the card tool as a user's shell would: the real executable, its own
 // simulated bench described by a file (SFP_BENCH_FILE), standard output and
-// standard error apart.
+// standard error apart, and the bench's trace of what the tool did to the
+// card (SFP_BENCH_TRACE).
 #ifndef CLITESTSUPPORT_H
 #define CLITESTSUPPORT_H
 
@@ -48,6 +49,7 @@ public:
         process.reset(new QProcess);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SFP_BENCH_FILE"), benchFile);
+        env.insert(QStringLiteral("SFP_BENCH_TRACE"), path(QStringLiteral("trace.txt")));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(VK7248CLI_PATH), arguments);
@@ -61,7 +63,9 @@ public:
             return o;
         o.out = process->readAllStandardOutput();
         o.err = process->readAllStandardError();
-        o.status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 128;
+        // A signal that ended the tool shows as 128 + its number, as a shell has it.
+        o.status = process->exitStatus() == QProcess::NormalExit ? process->exitCode()
+                                                                 : 128 + process->exitCode();
         return o;
     }
 
@@ -72,6 +76,15 @@ public:
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    // The bench's lines so far: opens, closes, starts and stops of cards.
+    QStringList trace() const
+    {
+        QFile f(path(QStringLiteral("trace.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    qint64 pid() const { return process ? process->processId() : 0; }
 
 private:
     QTemporaryDir dir;

@@ -5,6 +5,8 @@
 #include "vk7248fp_loadedPattern.h"
 #include "vk7248fp_patternFile.h"
 
+#include <csignal>
+
 using namespace clitest;
 
 namespace {
@@ -39,6 +41,8 @@ private slots:
     void generate_data();
     void generate();
     void generateFromAcquiredFile();
+    void signalStopsTheRun_data();
+    void signalStopsTheRun();
 };
 
 // Group 1 reads 0x3C throughout; group 5 counts once every 10 us, so at
@@ -204,6 +208,48 @@ void tst_vk7248cli_runCommands::generateFromAcquiredFile()
     const Outcome o = tool.run(QStringList{"generate"} + card({"--file", path}));
     QCOMPARE(o.err, QByteArray());
     QCOMPARE(o.status, 0);
+}
+
+void tst_vk7248cli_runCommands::signalStopsTheRun_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("Ctrl+C, infinite generation")
+        << int(SIGINT) << QStringList{"generate", "1=incremental", "--forever", "--rate", "100k"};
+    QTest::newRow("SIGTERM, infinite generation")
+        << int(SIGTERM) << QStringList{"generate", "2=aa55", "--forever"};
+    QTest::newRow("Ctrl+C, acquisition on a silent clock")
+        << int(SIGINT) << QStringList{"acquire", "--groups",    "1",  "--scans", "100",
+                                      "--clock", "motherboard", "-o", "-"};
+}
+
+// Interrupted in the middle of a run: the run is stopped on the card, the
+// session closed, and the tool ends by the signal.
+void tst_vk7248cli_runCommands::signalStopsTheRun()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QStringList, words);
+    Tool tool;
+    QStringList arguments = words;
+    arguments.insert(1, "-a");
+    arguments.insert(2, "VXI0::3::INSTR");
+    arguments.insert(3, "-c");
+    arguments.insert(4, "1");
+    tool.start(arguments);
+    // The run is on the card once the bench has seen its start.
+    QTRY_VERIFY_WITH_TIMEOUT(tool.trace().size() >= 2, 20000);
+    QVERIFY(tool.trace().at(1).contains(" -> 0"));
+    QCOMPARE(::kill(pid_t(tool.pid()), signalNumber), 0);
+    const Outcome o = tool.finish();
+    QCOMPARE(o.status, 128 + signalNumber);
+    QCOMPARE(o.err, QByteArray());
+
+    const QStringList trace = tool.trace();
+    QCOMPARE(trace.size(), 4);
+    QVERIFY(trace[0].startsWith("vk7248_init VXI0::3::INSTR 1 -> session "));
+    const QString session = trace[0].section(' ', -1);
+    QCOMPARE(trace[2], "vk7248_stopAsyncIO session " + session + " -> 0");
+    QCOMPARE(trace[3], "vk7248_close session " + session);
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248cli_runCommands)
