@@ -135,6 +135,8 @@ private slots:
     void escapeEndsTheFlow();
     void searchProgressOnlyEndsWithTheSearch_data();
     void searchProgressOnlyEndsWithTheSearch();
+    void presetAddress_data();
+    void presetAddress();
     void cleanup();
 
 private:
@@ -792,6 +794,47 @@ void tst_vk5927fp_fcSelect::searchProgressOnlyEndsWithTheSearch()
     QVERIFY(openAfter);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(dialog.tree->topLevelItemCount(), 1);
+}
+
+void tst_vk5927fp_fcSelect::presetAddress_data()
+{
+    QTest::addColumn<QList<int>>("statuses"); // what the opens return
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<int>("demo");
+    QTest::newRow("opens without asking")
+        << QList<int>{} << QStringList{} << 1 << QStringList{"TCPIP::10.0.0.5::INSTR"} << 0;
+    QTest::newRow("unavailable, then the question")
+        << QList<int>{-1} << QStringList{"Try Again", "Run In Demo Mode"} << 1
+        << QStringList{"TCPIP::10.0.0.5::INSTR"} << 1;
+    QTest::newRow("unavailable, given up") << QList<int>{-1} << QStringList{"Cancel"} << 0
+                                           << QStringList{"TCPIP::10.0.0.5::INSTR"} << 0;
+}
+
+// An address given at start-up is opened before anything is asked; if it is
+// unavailable the usual message comes, and "Try Again" leads to the question.
+void tst_vk5927fp_fcSelect::presetAddress()
+{
+    QFETCH(QList<int>, statuses);
+    QFETCH(QStringList, answers);
+    FakeCard card;
+    card.statuses = statuses;
+    vk5927fp_fcSelect dialog(&card, 0);
+    dialog.presetAddress(QStringLiteral(" TCPIP::10.0.0.5::INSTR "), 3);
+    ModalAnswerer answerer;
+    for (const QString &a : answers)
+        answerer.answer(a);
+    QTEST(dialog.connectFC(), "result");
+    QTEST(card.opened, "opened");
+    QCOMPARE(card.openedFc.value(0), 3);
+    QTEST(int(dialog.demoMode), "demo");
+    QCOMPARE(answerer.seen.size(), answers.size());
+    if (!answers.isEmpty())
+        QCOMPARE(answerer.seen[0].text,
+                 QString("Selected 7248 Function Card is unavailable.\nError: card says no"));
+    if (answers.size() > 1)
+        QCOMPARE(answerer.seen[1].text, QString("How to connect to 7248 Function Card?"));
 }
 
 QTEST_MAIN(tst_vk5927fp_fcSelect)

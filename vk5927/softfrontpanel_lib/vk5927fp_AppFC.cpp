@@ -23,7 +23,8 @@ QString latin1Text(char *buffer, int size)
 } // namespace
 
 vk5927fp_AppFC::vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnly,
-                               const char *qwtVersion, bool showKissFft)
+                               const char *qwtVersion, bool showKissFft,
+                               const QString &presetDescriptor, int presetFcNumber)
     : fc(fc)
 {
     const QString model = QStringLiteral("%1").arg(fc ? fc->modelCode : 0, 4, 16, QLatin1Char(' '));
@@ -33,6 +34,8 @@ vk5927fp_AppFC::vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnl
         vk5927fp_fcSelect select(fc, multiSelect);
         if (!demoOnly) {
             select.setWindowIcon(windowIcon());
+            if (!presetDescriptor.isEmpty())
+                select.presetAddress(presetDescriptor, presetFcNumber);
             vk5927fp_centerOnScreen(&select);
             if (select.connectFC() == 0) {
                 std::fflush(stdout);

@@ -15,8 +15,11 @@ class vk5927fp_AppFC : public vk5927fp_app
     Q_OBJECT
 
 public:
+    // With `presetDescriptor` (and its FC number) the card there is opened
+    // without asking first (a start-up option).
     vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnly, const char *qwtVersion,
-                   bool showKissFft);
+                   bool showKissFft, const QString &presetDescriptor = QString(),
+                   int presetFcNumber = 0);
     ~vk5927fp_AppFC() override;
 
 signals:

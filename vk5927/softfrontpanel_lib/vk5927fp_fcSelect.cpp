@@ -250,13 +250,25 @@ int vk5927fp_fcSelect::connectFC()
         return added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     };
 
+    // An address given at start-up is tried before anything is asked.
+    bool usePreset = !presetDescriptor.isEmpty();
     for (;;) {
         // A: how to connect.
-        question.exec();
-        QAbstractButton *answer = question.clickedButton();
-        if (answer == demo)
+        QAbstractButton *answer = nullptr;
+        if (usePreset) {
+            usePreset = false;
+            descriptor = presetDescriptor;
+            fcNumbers[0] = int16_t(presetFcNumber);
+            fcCount = 1;
+        } else {
+            question.exec();
+            answer = question.clickedButton();
+        }
+        if (!answer) {
+            // The preset address: straight to the open.
+        } else if (answer == demo) {
             return chooseDemo();
-        if (answer == autoFind) {
+        } else if (answer == autoFind) {
             const int n = findFC();
             if (n > 1) {
                 if (exec() != QDialog::Accepted)
@@ -335,6 +347,12 @@ int vk5927fp_fcSelect::connectFC()
         if (ask(message, {QStringLiteral("Try Again"), QStringLiteral("Cancel")}) != 0)
             return 0;
     }
+}
+
+void vk5927fp_fcSelect::presetAddress(const QString &descriptorText, int fcNumber)
+{
+    presetDescriptor = descriptorText.trimmed();
+    presetFcNumber = fcNumber;
 }
 
 QString vk5927fp_fcSelect::addressEntryProblem(const QStringList &descriptors,

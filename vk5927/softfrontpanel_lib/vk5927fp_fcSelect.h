@@ -26,6 +26,10 @@ public:
 
     virtual int findFC();
     int connectFC();
+    // An address given at start-up: connectFC() opens it without asking
+    // first; if it is unavailable, the flow goes on as after any other
+    // address (the unavailable message, then the question).
+    void presetAddress(const QString &descriptor, int fcNumber);
 
     // The warning for the typed entries, or empty text when they are valid.
     static QString addressEntryProblem(const QStringList &descriptors, const QList<int> &fcNumbers);
@@ -47,6 +51,9 @@ public slots:
 
 private:
     QString modelText() const;
+
+    QString presetDescriptor;
+    int presetFcNumber = 0;
 
     vk5927fp_searchThreads searchThreads;
 };

@@ -27,8 +27,8 @@ namespace {
 constexpr int maxScansPerPage = 8192;
 } // namespace
 
-vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly)
-    : vk5927fp_AppFC(fc, 0, demoOnly, QWT_VERSION_STR, false)
+vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly, const QString &address, int fcNumber)
+    : vk5927fp_AppFC(fc, 0, demoOnly, QWT_VERSION_STR, false, address, fcNumber)
 {
     auto *mainLayout = new QVBoxLayout;
     setMainLayout(mainLayout);
