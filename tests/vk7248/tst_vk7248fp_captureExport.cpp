@@ -128,6 +128,7 @@ private slots:
     void ctrlSSavesOnAcquisitionTab();
     void generationTabSavesItsPattern();
     void demoModeSaysDemo();
+    void savesWhatWasShownWhenAsked();
 
 private:
     // A window on the bench's card, connected through "Auto Find".
@@ -670,6 +671,43 @@ void tst_vk7248fp_captureExport::demoModeSaysDemo()
     saveThrough(app->generationTab()->captureExport()->saveDataAction(), csv);
     QVERIFY(QString::fromUtf8(readAll(vcd)).contains("\n  Card: demo\n"));
     QVERIFY(parseCsv(readAll(csv)).comment.contains("; card demo; "));
+}
+
+// A capture that comes in while the file dialog is open is not what the
+// user asked to save: the file holds the scans shown when the entry was
+// chosen, with their groups.
+void tst_vk7248fp_captureExport::savesWhatWasShownWhenAsked()
+{
+    app = std::make_unique<vk7248fp_App>(&fc, true);
+    vk7248fp_acqPatTab *tab = app->acquisitionTab();
+    vk7248fp_acqSetup *setup = tab->setupDialog();
+    for (int g = 0; g < 6; ++g)
+        setup->groupCheckBox(g)->setChecked(g == 1);
+    setup->setNumOfScansMax();
+    setup->numOfScansBox()->setValue(30);
+    tab->acquireButton()->click();
+    const std::vector<uint16_t> shown(tab->sampleBuffer(), tab->sampleBuffer() + 30);
+
+    const QString path = dir->filePath("asked.csv");
+    ModalAnswerer answerer;
+    answerer.act([&](QDialog *d) {
+        // Another acquisition of other groups lands in the buffer meanwhile.
+        for (int g = 0; g < 6; ++g)
+            setup->groupCheckBox(g)->setChecked(true);
+        setup->setNumOfScansMax();
+        setup->numOfScansBox()->setValue(200);
+        tab->acquireButton()->click();
+        if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        d->accept();
+    });
+    acqExport()->saveDataAction()->trigger();
+    QCOMPARE(tab->groupMask(), 0x3F);
+
+    const Csv csv = parseCsv(readAll(path));
+    QCOMPARE(csv.header, QString("scan,time_s,G2"));
+    const QString difference = compareRows(csv, shown.data(), 1, 0, 30);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(tst_vk7248fp_captureExport)

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace em = vk7248fp_exportMath;
@@ -159,31 +160,37 @@ void vk7248fp_captureExport::updateCursorEntry()
                               m_plot->cursorScan(vk7248fp_patternPlot::CursorB) >= 0);
 }
 
-QString vk7248fp_captureExport::askFile(const QString &title, const QStringList &filters,
-                                        const QStringList &extensions, int *chosen)
+std::optional<vk7248fp_exportChoice::Target>
+vk7248fp_captureExport::askTarget(const QString &title, const QStringList &filters,
+                                  const QStringList &extensions, int *lastFilter)
 {
+    QPointer<vk7248fp_captureExport> alive(this);
+    const int chosen = *lastFilter;
     QPointer<QFileDialog> dialog =
         new QFileDialog(m_tab ? m_tab->window() : nullptr, title, vk7248fp_fileFolder::last());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilters(filters);
-    dialog->selectNameFilter(filters.value(*chosen));
+    dialog->selectNameFilter(filters.value(chosen));
     // Qt's own dialog adds this to a bare name before it asks about
     // replacing a file, so the question is about the file that is written.
-    dialog->setDefaultSuffix(extensions.value(*chosen));
+    dialog->setDefaultSuffix(extensions.value(chosen));
     QFileDialog *d = dialog;
     connect(d, &QFileDialog::filterSelected, d, [d, filters, extensions](const QString &filter) {
         d->setDefaultSuffix(extensions.value(vk7248fp_exportChoice::filterIndex(filters, filter)));
     });
-    // Without a parent the dialog is the caller's to delete; QPointer also
-    // covers a parent window that went while the dialog was open.
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    QString path;
-    if (dialog && accepted) {
-        path = dialog->selectedFiles().value(0);
-        *chosen = vk7248fp_exportChoice::filterIndex(filters, dialog->selectedNameFilter());
-    }
+    // The window, and this object with it, may go while the dialog is open.
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog && alive;
+    const QString typed = accepted ? dialog->selectedFiles().value(0) : QString();
+    const int filter =
+        accepted ? vk7248fp_exportChoice::filterIndex(filters, dialog->selectedNameFilter()) : 0;
     delete dialog;
-    return path;
+    if (typed.isEmpty())
+        return std::nullopt;
+    *lastFilter = filter;
+    const vk7248fp_exportChoice::Target target =
+        vk7248fp_exportChoice::targetFor(typed, extensions, filter);
+    vk7248fp_fileFolder::remember(target.path);
+    return target;
 }
 
 void vk7248fp_captureExport::saveData(Range range)
@@ -195,25 +202,18 @@ void vk7248fp_captureExport::saveData(Range range)
     if (range == BetweenCursors && scans.count == 0)
         return;
 
-    QPointer<vk7248fp_captureExport> alive(this);
-    QString title = (range == WholeCapture ? m_saveData
+    QAction *entry = range == WholeCapture ? m_saveData
                      : range == ShownScans ? m_saveShown
-                                           : m_saveBetween)
-                        ->text();
-    title.remove(QLatin1String("..."));
-    int chosen = m_dataFilter;
-    const QString typed = askFile(title, dataFilters(), dataExtensions(), &chosen);
-    if (!alive || typed.isEmpty())
+                                           : m_saveBetween;
+    const auto target = askTarget(entry->text().remove(QLatin1String("...")), dataFilters(),
+                                  dataExtensions(), &m_dataFilter);
+    if (!target)
         return;
-    m_dataFilter = chosen;
-    const vk7248fp_exportChoice::Target target =
-        vk7248fp_exportChoice::targetFor(typed, dataExtensions(), chosen);
-    vk7248fp_fileFolder::remember(target.path);
     const auto format =
-        target.format == 0 ? vk7248fp_captureFile::Format::Vcd : vk7248fp_captureFile::Format::Csv;
+        target->format == 0 ? vk7248fp_captureFile::Format::Vcd : vk7248fp_captureFile::Format::Csv;
     QString error;
     if (!vk7248fp_captureFile::save(
-            target.path,
+            target->path,
             vk7248fp_captureFile::write(format, snapshot.capture, scans.first, scans.count),
             &error))
         showWarningMessage(error);
@@ -221,26 +221,20 @@ void vk7248fp_captureExport::saveData(Range range)
 
 void vk7248fp_captureExport::saveImage()
 {
-    QPointer<vk7248fp_captureExport> alive(this);
-    int chosen = m_imageFilter;
-    const QString typed =
-        askFile(QStringLiteral("Save Image As"), imageFilters(), imageExtensions(), &chosen);
-    if (!alive || typed.isEmpty())
+    const auto target = askTarget(QStringLiteral("Save Image As"), imageFilters(),
+                                  imageExtensions(), &m_imageFilter);
+    if (!target)
         return;
-    m_imageFilter = chosen;
-    const vk7248fp_exportChoice::Target target =
-        vk7248fp_exportChoice::targetFor(typed, imageExtensions(), chosen);
-    vk7248fp_fileFolder::remember(target.path);
-    const auto format = target.format == 1   ? vk7248fp_plotImage::Format::Svg
-                        : target.format == 2 ? vk7248fp_plotImage::Format::Pdf
-                                             : vk7248fp_plotImage::Format::Png;
+    const auto format = target->format == 1   ? vk7248fp_plotImage::Format::Svg
+                        : target->format == 2 ? vk7248fp_plotImage::Format::Pdf
+                                              : vk7248fp_plotImage::Format::Png;
     const QByteArray bytes = vk7248fp_plotImage::render(m_plot ? m_plot->plot() : nullptr, format);
     QString error;
     if (bytes.isEmpty())
         error = QStringLiteral("Cannot save \"%1\": the plot could not be drawn.")
-                    .arg(QDir::toNativeSeparators(target.path));
+                    .arg(QDir::toNativeSeparators(target->path));
     else
-        vk7248fp_captureFile::save(target.path, bytes, &error);
+        vk7248fp_captureFile::save(target->path, bytes, &error);
     if (!error.isEmpty())
         showWarningMessage(error);
 }

@@ -2,6 +2,7 @@
 #define VK7248FP_CAPTUREEXPORT_H
 
 #include "vk7248fp_capture.h"
+#include "vk7248fp_exportChoice.h"
 #include "vk7248fp_exportMath.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QWidget;
@@ -73,10 +75,14 @@ public slots:
 
 private:
     QAction *addEntry(const QString &text, const char *name, const QString &help);
-    // The path the user chose, empty when cancelled; `chosen` is the filter
-    // selected first and, after an answer, the one the user left selected.
-    QString askFile(const QString &title, const QStringList &filters, const QStringList &extensions,
-                    int *chosen);
+    // Asks for a file in a dialog that starts with filter `lastFilter`;
+    // the file and format the answer names, none when cancelled (or when
+    // this object went meanwhile). The filter the user left selected is
+    // kept in `lastFilter` for the next time.
+    std::optional<vk7248fp_exportChoice::Target> askTarget(const QString &title,
+                                                           const QStringList &filters,
+                                                           const QStringList &extensions,
+                                                           int *lastFilter);
     void updateCursorEntry();
 
     QPointer<vk7248fp_patternPlot> m_plot;
