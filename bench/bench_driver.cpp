@@ -1,5 +1,7 @@
 // Cost of the driver calls the panel's run loops poll: vk7248_checkAsyncIO and
-// a read-back of a full 16384-word FIFO.  Prints "name value unit" lines.
+// a read-back of a full 16384-word FIFO, first the bench's own work (the
+// card's call time set to 0), then what a call takes with its interface's
+// default call time, as the panel meets it.  Prints "name value unit" lines.
 #include "SimBench.h"
 #include "vk7248.h"
 
@@ -17,10 +19,10 @@ double nsSince(Clock::time_point t0, long n)
            double(n);
 }
 
-ViSession openCard()
+ViSession openCard(const char *name)
 {
     ViSession vi = 0;
-    if (vk7248_init("TCPIP::192.168.2.100::INSTR", 1, 1, 1, &vi) != VI_SUCCESS) {
+    if (vk7248_init(name, 1, 1, 1, &vi) != VI_SUCCESS) {
         std::fprintf(stderr, "cannot open the card\n");
         return 0;
     }
@@ -51,14 +53,34 @@ double checkCost(ViSession vi, double rate, long calls)
     return ns;
 }
 
+// The mean time of a status query with the card's own call time.
+double callTime(const char *name, long calls)
+{
+    ViSession vi = openCard(name);
+    if (!vi)
+        return -1;
+    ViInt16 state = 0;
+    auto t0 = Clock::now();
+    for (long i = 0; i < calls; ++i)
+        vk7248_checkAsyncIO(vi, &state, nullptr, nullptr);
+    const double ns = nsSince(t0, calls);
+    vk7248_close(vi);
+    return ns;
+}
+
 } // namespace
 
 int main()
 {
+    const char *lxi = "TCPIP::192.168.2.100::INSTR";
     simbench::SimBench &bench = simbench::SimBench::instance();
     bench.loadBuiltIn();
     bench.useRealClock();
-    ViSession vi = openCard();
+    std::printf("call_time_vxi_default_20us %.1f us\n", callTime("VXI0::1::INSTR", 20000) / 1000.0);
+    std::printf("call_time_tcpip_default_150us %.1f us\n", callTime(lxi, 4000) / 1000.0);
+
+    bench.setCallLatency(lxi, 0);
+    ViSession vi = openCard(lxi);
     if (!vi)
         return 1;
 

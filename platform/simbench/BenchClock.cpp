@@ -1,5 +1,6 @@
 #include "BenchClock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace simbench {
@@ -39,7 +40,30 @@ void BenchClock::wait(int64_t ns)
     if (m_manual.load())
         m_manualNow.fetch_add(ns);
     else
-        std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+        spend(ns);
+}
+
+void BenchClock::spend(int64_t ns) const
+{
+    if (ns <= 0 || m_manual.load())
+        return;
+    using Clock = std::chrono::steady_clock;
+    // Per thread: how much the last sleep overran, and when it ended.
+    thread_local int64_t overrun = 0;
+    thread_local Clock::time_point lastEnd{};
+    const Clock::time_point start = Clock::now();
+    if (start - lastEnd > std::chrono::nanoseconds(kCatchUpNs))
+        overrun = 0;
+    if (overrun >= ns) {
+        overrun -= ns;
+        lastEnd = start;
+        return;
+    }
+    const Clock::time_point due = start + std::chrono::nanoseconds(ns - overrun);
+    std::this_thread::sleep_until(due);
+    lastEnd = Clock::now();
+    overrun = std::min<int64_t>(
+        kCatchUpNs, std::chrono::duration_cast<std::chrono::nanoseconds>(lastEnd - due).count());
 }
 
 } // namespace simbench

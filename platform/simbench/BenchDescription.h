@@ -47,6 +47,7 @@ struct ResourceSpec {
     int positions = 0;
     std::vector<CardSpec> cards;
     int64_t openLatencyNs = 0;
+    int64_t callLatencyNs = -1; // time of each call on it; -1 = its interface's
 };
 
 struct FaultSpec {

@@ -10,6 +10,7 @@
 #define SIMBENCH_CARD_H
 
 #include "BenchDescription.h"
+#include "RunStart.h"
 #include "Stimulus.h"
 #include "visa.h"
 
@@ -57,6 +58,8 @@ public:
     // Values an output group drove in the last generation, scan by scan, up
     // to the last advance.
     std::vector<uint8_t> recordedOutput(int group) const;
+    const RunStart &lastStart() const { return m_lastStart; }
+    void setLastStart(const RunStart &start) { m_lastStart = start; }
 
 private:
     enum class RunKind { None, Acquire, Generate };
@@ -89,6 +92,7 @@ private:
     size_t m_head = 0;
     size_t m_count = 0;
     std::array<std::vector<uint8_t>, 6> m_record;
+    RunStart m_lastStart;
 };
 
 } // namespace simbench

@@ -1,5 +1,6 @@
 #include "CarrierApi.h"
 
+#include "CallDuration.h"
 #include "CarrierAttachment.h"
 #include "Resource.h"
 #include "SimBench.h"
@@ -40,10 +41,12 @@ ViStatus CarrierApi::attachCarrier(ViSession instrument, vk5927_carrierContext *
     if (!context)
         return VK5927_ERROR_NULL_POINTER;
     context->handle = nullptr;
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     SimBench::Session *s = m_bench.session(instrument);
     if (!s || !s->resource)
         return VI_ERROR_INV_OBJECT;
+    duration.set(s->resource->callLatencyNs());
     int32_t injected = 0;
     if (m_bench.takeFault("vk5927_attachCarrier", s->resource, injected) && injected < 0)
         return injected;
@@ -63,12 +66,20 @@ ViStatus CarrierApi::releaseCarrier(vk5927_carrierContext *context)
 {
     if (!context)
         return VK5927_ERROR_NULL_POINTER;
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
-    int32_t injected = 0;
-    if (m_bench.takeFault("vk5927_releaseCarrier", nullptr, injected) && injected < 0)
-        return injected;
     auto it = m_bench.m_attachments.find(context->handle);
-    if (!context->handle || it == m_bench.m_attachments.end())
+    const CarrierAttachment *attachment =
+        context->handle && it != m_bench.m_attachments.end() ? it->second.get() : nullptr;
+    if (attachment)
+        duration.set(attachment->callLatencyNs());
+    int32_t injected = 0;
+    static const std::vector<std::string> none;
+    if (m_bench.m_faults.take("vk5927_releaseCarrier",
+                              attachment ? attachment->carrierNames() : none, injected) &&
+        injected < 0)
+        return injected;
+    if (!attachment)
         return VK5927_ERROR_INVALID_HANDLE;
     m_bench.m_attachments.erase(it);
     context->handle = nullptr;
@@ -102,12 +113,15 @@ const vk5927_interfaceTable *CarrierApi::lookup(void *handle, ViInt32 index, ViI
 ViStatus CarrierApi::readRegister(void *handle, ViInt16 position, ViInt16 offset, ViUInt16 *value)
 {
     SimBench &bench = SimBench::instance();
+    CallDuration duration(bench.m_clock);
     Lock lock(bench.m_mutex);
     auto it = bench.m_attachments.find(handle);
     if (it == bench.m_attachments.end())
         return VK5927_ERROR_INVALID_HANDLE;
+    duration.set(it->second->callLatencyNs());
     int32_t injected = 0;
-    if (bench.takeFault("vk5927_readRegister", nullptr, injected) && injected < 0)
+    if (bench.m_faults.take("vk5927_readRegister", it->second->carrierNames(), injected) &&
+        injected < 0)
         return injected;
     if (!value)
         return VK5927_ERROR_NULL_POINTER;

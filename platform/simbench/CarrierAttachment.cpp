@@ -8,6 +8,7 @@ namespace simbench {
 
 CarrierAttachment::CarrierAttachment(const Resource &carrier, vk5927_interfaceLookup_t lookup,
                                      vk5927_readRegister_t readRegister)
+    : m_names(carrier.canonicalNames()), m_callLatencyNs(carrier.callLatencyNs())
 {
     int count = std::min(std::max(carrier.positions(), 0), VK5927_MAX_POSITIONS);
     m_info.positionCount = ViUInt32(count);

@@ -1,20 +1,22 @@
 #include "DescriptionReader.h"
 
-#include "JsonValue.h"
+#include "FaultTable.h"
 #include "ResourceName.h"
 #include "StatusCatalog.h"
 #include "visa.h"
 #include "vk5927.h"
 
-#include <algorithm>
-#include <climits>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace simbench {
 
@@ -41,6 +43,107 @@ bool parseIntegerText(const std::string &s, long long &out)
     return errno == 0 && end && *end == '\0';
 }
 
+using JsonValue = nlohmann::ordered_json;
+
+// Deeper than any description needs; the limit keeps a hostile file from
+// costing unbounded stack in whatever walks the tree.
+constexpr size_t kMaxDepth = 64;
+
+const char *typeName(const JsonValue &v)
+{
+    switch (v.type()) {
+    case JsonValue::value_t::null: return "null";
+    case JsonValue::value_t::boolean: return "true or false";
+    case JsonValue::value_t::number_integer:
+    case JsonValue::value_t::number_unsigned:
+    case JsonValue::value_t::number_float: return "a number";
+    case JsonValue::value_t::string: return "a text";
+    case JsonValue::value_t::array: return "a list";
+    case JsonValue::value_t::object: return "an object";
+    default: return "a value of no JSON type";
+    }
+}
+
+// Member by key, or null when absent.
+const JsonValue *member(const JsonValue &obj, const char *key)
+{
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+const std::string &textOf(const JsonValue &v)
+{
+    return v.get_ref<const std::string &>();
+}
+
+// A file refused while it is parsed: where in it, and why.
+struct Refusal {
+    std::string where;
+    std::string what;
+};
+
+// Follows the parse to know where it is, refusing a member given twice (the
+// tree would keep only one of them silently) and nesting beyond kMaxDepth.
+class ParseWatch
+{
+public:
+    bool operator()(int, JsonValue::parse_event_t event, JsonValue &parsed)
+    {
+        using Event = JsonValue::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            enterValue();
+            if (m_stack.size() >= kMaxDepth)
+                throw Refusal{std::string(), "nesting too deep (more than " +
+                                                 std::to_string(kMaxDepth) + " levels)"};
+            m_stack.push_back(Frame{event == Event::object_start, {}, 0, {}});
+            break;
+        case Event::key: {
+            Frame &top = m_stack.back();
+            top.key = textOf(parsed);
+            if (!top.keys.insert(top.key).second)
+                throw Refusal{path(m_stack.size() - 1), "member \"" + top.key + "\" given twice"};
+            break;
+        }
+        case Event::value: enterValue(); break;
+        case Event::object_end:
+        case Event::array_end: m_stack.pop_back(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::string key;  // objects: the member being read
+        size_t count = 0; // lists: the items begun so far
+        std::set<std::string> keys;
+    };
+
+    void enterValue()
+    {
+        if (!m_stack.empty() && !m_stack.back().object)
+            ++m_stack.back().count;
+    }
+
+    // The member path of the first `frames` levels, as "resources[0].cards".
+    std::string path(size_t frames) const
+    {
+        std::string where;
+        for (size_t i = 0; i < frames; ++i) {
+            const Frame &f = m_stack[i];
+            if (f.object)
+                where += (where.empty() ? "" : ".") + f.key;
+            else
+                where += "[" + std::to_string(f.count - 1) + "]";
+        }
+        return where;
+    }
+
+    std::vector<Frame> m_stack;
+};
+
 const std::pair<const char *, int> kInterfaceNames[] = {
     {"VXI", VI_INTF_VXI},   {"GPIB-VXI", VI_INTF_GPIB_VXI}, {"GPIB", VI_INTF_GPIB},
     {"ASRL", VI_INTF_ASRL}, {"PXI", VI_INTF_PXI},           {"TCPIP", VI_INTF_TCPIP},
@@ -59,15 +162,14 @@ bool DescriptionReader::fail(const std::string &where, const std::string &what)
 bool DescriptionReader::checkMembers(const JsonValue &obj, const std::string &where,
                                      std::initializer_list<const char *> allowed)
 {
-    if (!obj.isObject())
-        return fail(where,
-                    std::string("expected an object, found ") + JsonValue::typeName(obj.type()));
-    for (const auto &m : obj.members()) {
+    if (!obj.is_object())
+        return fail(where, std::string("expected an object, found ") + typeName(obj));
+    for (auto m = obj.begin(); m != obj.end(); ++m) {
         bool known = false;
         for (const char *a : allowed)
-            known = known || m.first == a;
+            known = known || m.key() == a;
         if (!known)
-            return fail(where, "unknown member \"" + m.first + "\"");
+            return fail(where, "unknown member \"" + m.key() + "\"");
     }
     return true;
 }
@@ -75,17 +177,24 @@ bool DescriptionReader::checkMembers(const JsonValue &obj, const std::string &wh
 bool DescriptionReader::integer(const JsonValue &v, const std::string &where, long long min,
                                 long long max, long long &out)
 {
-    if (v.isNumber()) {
-        double d = v.toNumber();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        if (u > (unsigned long long)LLONG_MAX)
+            return fail(where, std::to_string(u) + " is out of range " + std::to_string(min) +
+                                   " to " + std::to_string(max));
+        out = (long long)u;
+    } else if (v.is_number_integer()) {
+        out = v.get<long long>();
+    } else if (v.is_number()) {
+        double d = v.get<double>();
         if (std::floor(d) != d || std::fabs(d) > 9.0e15)
             return fail(where, "expected a whole number");
         out = (long long)d;
-    } else if (v.isString()) {
-        if (!parseIntegerText(v.toString(), out))
-            return fail(where, "\"" + v.toString() + "\" is no whole number");
+    } else if (v.is_string()) {
+        if (!parseIntegerText(textOf(v), out))
+            return fail(where, "\"" + textOf(v) + "\" is no whole number");
     } else {
-        return fail(where,
-                    std::string("expected a whole number, found ") + JsonValue::typeName(v.type()));
+        return fail(where, std::string("expected a whole number, found ") + typeName(v));
     }
     if (out < min || out > max)
         return fail(where, std::to_string(out) + " is out of range " + std::to_string(min) +
@@ -96,10 +205,9 @@ bool DescriptionReader::integer(const JsonValue &v, const std::string &where, lo
 bool DescriptionReader::number(const JsonValue &v, const std::string &where, double min, double max,
                                double &out)
 {
-    if (!v.isNumber())
-        return fail(where,
-                    std::string("expected a number, found ") + JsonValue::typeName(v.type()));
-    out = v.toNumber();
+    if (!v.is_number())
+        return fail(where, std::string("expected a number, found ") + typeName(v));
+    out = v.get<double>();
     if (!(out >= min && out <= max)) {
         std::ostringstream s;
         s << out << " is out of range " << min << " to " << max;
@@ -111,17 +219,17 @@ bool DescriptionReader::number(const JsonValue &v, const std::string &where, dou
 bool DescriptionReader::text(const JsonValue &v, const std::string &where, size_t maxLength,
                              std::string &out)
 {
-    if (!v.isString())
-        return fail(where, std::string("expected a text, found ") + JsonValue::typeName(v.type()));
-    if (v.toString().size() > maxLength)
+    if (!v.is_string())
+        return fail(where, std::string("expected a text, found ") + typeName(v));
+    if (textOf(v).size() > maxLength)
         return fail(where, "longer than " + std::to_string(maxLength) + " characters");
-    out = v.toString();
+    out = textOf(v);
     return true;
 }
 
 bool DescriptionReader::status(const JsonValue &v, const std::string &where, int32_t &out)
 {
-    if (v.isString() && StatusCatalog::fromName(v.toString(), out))
+    if (v.is_string() && StatusCatalog::fromName(textOf(v), out))
         return true;
     long long n = 0;
     // Statuses are often written as unsigned hexadecimal (0xBFFF0015).
@@ -137,7 +245,7 @@ bool DescriptionReader::stimulus(const JsonValue &v, const std::string &where, S
 {
     if (!checkMembers(v, where, {"kind", "periodUs", "values", "value", "seed", "from"}))
         return false;
-    const JsonValue *kind = v.find("kind");
+    const JsonValue *kind = member(v, "kind");
     if (!kind)
         return fail(where, "missing \"kind\"");
     static const std::pair<const char *, StimulusSpec::Kind> kinds[] = {
@@ -151,7 +259,7 @@ bool DescriptionReader::stimulus(const JsonValue &v, const std::string &where, S
     };
     bool found = false;
     for (const auto &k : kinds) {
-        if (kind->isString() && kind->toString() == k.first) {
+        if (kind->is_string() && textOf(*kind) == k.first) {
             out.kind = k.second;
             found = true;
         }
@@ -159,34 +267,34 @@ bool DescriptionReader::stimulus(const JsonValue &v, const std::string &where, S
     if (!found)
         return fail(at(where, "kind"), "expected one of counter, walkingOne, walkingZero, "
                                        "alternating, random, constant, loopback");
-    if (const JsonValue *p = v.find("periodUs")) {
+    if (const JsonValue *p = member(v, "periodUs")) {
         double us;
         if (!number(*p, at(where, "periodUs"), 0.001, 3.6e9, us))
             return false;
         out.periodNs = std::max<int64_t>(1, std::llround(us * 1000.0));
     }
     long long n;
-    if (const JsonValue *p = v.find("values")) {
-        if (!p->isArray() || p->items().size() != 2)
+    if (const JsonValue *p = member(v, "values")) {
+        if (!p->is_array() || p->size() != 2)
             return fail(at(where, "values"), "expected a list of two values");
-        if (!integer(p->items()[0], at(at(where, "values"), 0), 0, 255, n))
+        if (!integer((*p)[0], at(at(where, "values"), 0), 0, 255, n))
             return false;
         out.first = uint8_t(n);
-        if (!integer(p->items()[1], at(at(where, "values"), 1), 0, 255, n))
+        if (!integer((*p)[1], at(at(where, "values"), 1), 0, 255, n))
             return false;
         out.second = uint8_t(n);
     }
-    if (const JsonValue *p = v.find("value")) {
+    if (const JsonValue *p = member(v, "value")) {
         if (!integer(*p, at(where, "value"), 0, 255, n))
             return false;
         out.first = uint8_t(n);
     }
-    if (const JsonValue *p = v.find("seed")) {
+    if (const JsonValue *p = member(v, "seed")) {
         if (!integer(*p, at(where, "seed"), 0, LLONG_MAX, n))
             return false;
         out.seed = uint64_t(n);
     }
-    if (const JsonValue *p = v.find("from")) {
+    if (const JsonValue *p = member(v, "from")) {
         if (!integer(*p, at(where, "from"), 1, 6, n))
             return false;
         out.source = int(n);
@@ -203,64 +311,64 @@ bool DescriptionReader::card(const JsonValue &v, const std::string &where, CardS
                        "reportedFifoSize", "register252", "stimulus", "externalClocks"}))
         return false;
     long long n;
-    const JsonValue *p = v.find("position");
+    const JsonValue *p = member(v, "position");
     if (!p)
         return fail(where, "missing \"position\"");
     if (!integer(*p, at(where, "position"), 1, VK5927_MAX_POSITIONS, n))
         return false;
     out.position = int(n);
-    if ((p = v.find("id"))) {
+    if ((p = member(v, "id"))) {
         if (!integer(*p, at(where, "id"), 1, 0xFFFF, n))
             return false;
         out.rawId = uint16_t(n);
     }
-    if ((p = v.find("serial"))) {
+    if ((p = member(v, "serial"))) {
         if (!integer(*p, at(where, "serial"), 0, 0xFFFFFFFFLL, n))
             return false;
         out.serial = uint32_t(n);
     }
-    if ((p = v.find("subtype")) && !text(*p, at(where, "subtype"), 7, out.subtype))
+    if ((p = member(v, "subtype")) && !text(*p, at(where, "subtype"), 7, out.subtype))
         return false;
-    if ((p = v.find("revision")) && !text(*p, at(where, "revision"), 15, out.revision))
+    if ((p = member(v, "revision")) && !text(*p, at(where, "revision"), 15, out.revision))
         return false;
-    if ((p = v.find("fifoSize"))) {
+    if ((p = member(v, "fifoSize"))) {
         if (!integer(*p, at(where, "fifoSize"), 1, 65536, n))
             return false;
         out.fifoSize = int(n);
     }
-    if ((p = v.find("reportedFifoSize"))) {
+    if ((p = member(v, "reportedFifoSize"))) {
         if (!integer(*p, at(where, "reportedFifoSize"), -65536, 65536, n))
             return false;
         out.reportFifoSize = true;
         out.reportedFifoSize = int(n);
     }
-    if ((p = v.find("register252"))) {
+    if ((p = member(v, "register252"))) {
         if (!integer(*p, at(where, "register252"), 0, 0xFFFF, n))
             return false;
         out.register252 = uint16_t(n);
     }
-    if ((p = v.find("stimulus"))) {
+    if ((p = member(v, "stimulus"))) {
         std::string w = at(where, "stimulus");
-        if (!p->isObject())
+        if (!p->is_object())
             return fail(w, "expected an object with members \"1\" to \"6\"");
-        for (const auto &m : p->members()) {
-            if (!parseIntegerText(m.first, n) || n < 1 || n > 6)
-                return fail(w, "member \"" + m.first + "\" is no group 1 to 6");
+        for (auto m = p->begin(); m != p->end(); ++m) {
+            if (!parseIntegerText(m.key(), n) || n < 1 || n > 6)
+                return fail(w, "member \"" + m.key() + "\" is no group 1 to 6");
             StimulusSpec s;
-            if (!stimulus(m.second, at(w, m.first), s))
+            if (!stimulus(m.value(), at(w, m.key()), s))
                 return false;
             out.stimulus[size_t(n - 1)] = s;
         }
     }
-    if ((p = v.find("externalClocks"))) {
+    if ((p = member(v, "externalClocks"))) {
         std::string w = at(where, "externalClocks");
-        if (!p->isObject())
+        if (!p->is_object())
             return fail(w, "expected an object with clock sources \"2\" to \"10\"");
-        for (const auto &m : p->members()) {
-            if (!parseIntegerText(m.first, n) || n < 2 || n > 10)
-                return fail(w, "member \"" + m.first + "\" is no external clock source 2 to 10");
+        for (auto m = p->begin(); m != p->end(); ++m) {
+            if (!parseIntegerText(m.key(), n) || n < 2 || n > 10)
+                return fail(w, "member \"" + m.key() + "\" is no external clock source 2 to 10");
             double rate;
-            if (!number(m.second, at(w, m.first), 0.0, 1.0e7, rate))
+            if (!number(m.value(), at(w, m.key()), 0.0, 1.0e7, rate))
                 return false;
             out.externalRate[size_t(n)] = rate;
         }
@@ -272,21 +380,21 @@ bool DescriptionReader::resource(const JsonValue &v, const std::string &where, R
 {
     if (!checkMembers(v, where,
                       {"descriptor", "descriptors", "interface", "slot", "address", "hostname",
-                       "carrierModel", "positions", "openLatencyMs", "cards"}))
+                       "carrierModel", "positions", "openLatencyMs", "callLatencyUs", "cards"}))
         return false;
     const JsonValue *p;
-    if ((p = v.find("descriptor"))) {
+    if ((p = member(v, "descriptor"))) {
         std::string d;
         if (!text(*p, at(where, "descriptor"), 255, d))
             return false;
         out.descriptors.push_back(d);
     }
-    if ((p = v.find("descriptors"))) {
-        if (!p->isArray() || p->items().empty())
+    if ((p = member(v, "descriptors"))) {
+        if (!p->is_array() || p->empty())
             return fail(at(where, "descriptors"), "expected a list of descriptors");
-        for (size_t i = 0; i < p->items().size(); ++i) {
+        for (size_t i = 0; i < p->size(); ++i) {
             std::string d;
-            if (!text(p->items()[i], at(at(where, "descriptors"), i), 255, d))
+            if (!text((*p)[i], at(at(where, "descriptors"), i), 255, d))
                 return false;
             out.descriptors.push_back(d);
         }
@@ -297,7 +405,7 @@ bool DescriptionReader::resource(const JsonValue &v, const std::string &where, R
         if (ResourceName::canonical(d).empty())
             return fail(where, "\"" + d + "\" is no VISA resource descriptor");
     out.interfaceType = ResourceName::interfaceType(out.descriptors[0]);
-    if ((p = v.find("interface"))) {
+    if ((p = member(v, "interface"))) {
         std::string name;
         if (!text(*p, at(where, "interface"), 16, name))
             return false;
@@ -310,40 +418,46 @@ bool DescriptionReader::resource(const JsonValue &v, const std::string &where, R
                         "expected VXI, GPIB-VXI, GPIB, ASRL, PXI, TCPIP or USB");
     }
     long long n;
-    if ((p = v.find("slot"))) {
+    if ((p = member(v, "slot"))) {
         if (!integer(*p, at(where, "slot"), -1, 255, n))
             return false;
         out.slot = int(n);
     }
-    if ((p = v.find("address")) && !text(*p, at(where, "address"), 255, out.address))
+    if ((p = member(v, "address")) && !text(*p, at(where, "address"), 255, out.address))
         return false;
     if (out.address.empty() && out.interfaceType == VI_INTF_TCPIP)
         out.address = ResourceName::tcpipAddress(out.descriptors[0]);
-    if ((p = v.find("hostname")) && !text(*p, at(where, "hostname"), 255, out.hostname))
+    if ((p = member(v, "hostname")) && !text(*p, at(where, "hostname"), 255, out.hostname))
         return false;
-    if ((p = v.find("openLatencyMs"))) {
+    if ((p = member(v, "openLatencyMs"))) {
         double ms;
         if (!number(*p, at(where, "openLatencyMs"), 0.0, 600000.0, ms))
             return false;
         out.openLatencyNs = std::llround(ms * 1e6);
     }
-    if ((p = v.find("carrierModel"))) {
+    if ((p = member(v, "callLatencyUs"))) {
+        double us;
+        if (!number(*p, at(where, "callLatencyUs"), 0.0, 10000000.0, us))
+            return false;
+        out.callLatencyNs = std::llround(us * 1e3);
+    }
+    if ((p = member(v, "carrierModel"))) {
         if (!integer(*p, at(where, "carrierModel"), 0, 0xFFFF, n))
             return false;
         out.carrier = true;
         out.carrierModel = uint16_t(n);
     }
-    const JsonValue *cards = v.find("cards");
+    const JsonValue *cards = member(v, "cards");
     if (cards && !out.carrier)
         return fail(where, "cards need a carrier: give \"carrierModel\"");
     std::set<int> taken;
     int highest = 0;
     if (cards) {
-        if (!cards->isArray())
+        if (!cards->is_array())
             return fail(at(where, "cards"), "expected a list of cards");
-        for (size_t i = 0; i < cards->items().size(); ++i) {
+        for (size_t i = 0; i < cards->size(); ++i) {
             CardSpec c;
-            if (!card(cards->items()[i], at(at(where, "cards"), i), c))
+            if (!card((*cards)[i], at(at(where, "cards"), i), c))
                 return false;
             if (!taken.insert(c.position).second)
                 return fail(at(at(where, "cards"), i),
@@ -353,7 +467,7 @@ bool DescriptionReader::resource(const JsonValue &v, const std::string &where, R
         }
     }
     out.positions = out.carrier ? std::max(highest, 1) : 0;
-    if ((p = v.find("positions"))) {
+    if ((p = member(v, "positions"))) {
         if (!out.carrier)
             return fail(where, "positions need a carrier: give \"carrierModel\"");
         if (!integer(*p, at(where, "positions"), std::max(highest, 1), VK5927_MAX_POSITIONS, n))
@@ -367,32 +481,51 @@ bool DescriptionReader::fault(const JsonValue &v, const std::string &where, Faul
 {
     if (!checkMembers(v, where, {"call", "resource", "status", "times"}))
         return false;
-    const JsonValue *p = v.find("call");
+    const JsonValue *p = member(v, "call");
     if (!p)
         return fail(where, "missing \"call\"");
     if (!text(*p, at(where, "call"), 64, out.call))
         return false;
-    if ((p = v.find("resource"))) {
+    if ((p = member(v, "resource"))) {
         if (!text(*p, at(where, "resource"), 255, out.resource))
             return false;
         if (ResourceName::canonical(out.resource).empty())
             return fail(at(where, "resource"),
                         "\"" + out.resource + "\" is no VISA resource descriptor");
     }
-    p = v.find("status");
+    p = member(v, "status");
     if (!p)
         return fail(where, "missing \"status\"");
     if (!status(*p, at(where, "status"), out.status))
         return false;
     out.count = 1;
-    if ((p = v.find("times"))) {
+    if ((p = member(v, "times"))) {
         long long n;
-        if (p->isString() && p->toString() == "always")
+        if (p->is_string() && textOf(*p) == "always")
             out.count = -1;
         else if (integer(*p, at(where, "times"), 1, INT32_MAX, n))
             out.count = int(n);
         else
             return fail(at(where, "times"), "expected a count or \"always\"");
+    }
+    const std::string problem = FaultTable::problem(out);
+    if (!problem.empty())
+        return fail(at(where, FaultTable::isCall(out.call) ? "resource" : "call"), problem);
+    return true;
+}
+
+bool DescriptionReader::parse(const std::string &json, JsonValue &root)
+{
+    try {
+        root = JsonValue::parse(json, ParseWatch());
+    } catch (const Refusal &r) {
+        return fail(r.where, r.what);
+    } catch (const JsonValue::exception &e) {
+        // "[json.exception.parse_error.101] parse error at line 3, ...": the
+        // library's own words, without its tag.
+        std::string what = e.what();
+        const size_t tag = what.rfind("] ", what.find(' '));
+        return fail("", tag == std::string::npos ? what : what.substr(tag + 2));
     }
     return true;
 }
@@ -401,37 +534,36 @@ bool DescriptionReader::read(const std::string &json, BenchDescription &out)
 {
     m_error.clear();
     JsonValue root;
-    std::string error;
-    if (!JsonValue::parse(json, root, error))
-        return fail("", error);
+    if (!parse(json, root))
+        return false;
     if (!checkMembers(root, "", {"resources", "faults", "writeTimeoutMs"}))
         return false;
     BenchDescription d;
-    const JsonValue *p = root.find("resources");
-    if (!p || !p->isArray())
+    const JsonValue *p = member(root, "resources");
+    if (!p || !p->is_array())
         return fail("", "expected \"resources\", a list");
     std::set<std::string> names;
-    for (size_t i = 0; i < p->items().size(); ++i) {
+    for (size_t i = 0; i < p->size(); ++i) {
         ResourceSpec r;
         std::string w = at("resources", i);
-        if (!resource(p->items()[i], w, r))
+        if (!resource((*p)[i], w, r))
             return false;
         for (const std::string &name : r.descriptors)
             if (!names.insert(ResourceName::canonical(name)).second)
                 return fail(w, "\"" + name + "\" names a resource twice");
         d.resources.push_back(r);
     }
-    if ((p = root.find("faults"))) {
-        if (!p->isArray())
+    if ((p = member(root, "faults"))) {
+        if (!p->is_array())
             return fail("faults", "expected a list");
-        for (size_t i = 0; i < p->items().size(); ++i) {
+        for (size_t i = 0; i < p->size(); ++i) {
             FaultSpec f;
-            if (!fault(p->items()[i], at("faults", i), f))
+            if (!fault((*p)[i], at("faults", i), f))
                 return false;
             d.faults.push_back(f);
         }
     }
-    if ((p = root.find("writeTimeoutMs"))) {
+    if ((p = member(root, "writeTimeoutMs"))) {
         double ms;
         if (!number(*p, "writeTimeoutMs", 0.0, 600000.0, ms))
             return false;

@@ -6,11 +6,12 @@
 
 #include "BenchDescription.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <initializer_list>
 #include <string>
 
 namespace simbench {
-
-class JsonValue;
 
 class DescriptionReader
 {
@@ -20,6 +21,9 @@ public:
     const std::string &error() const { return m_error; }
 
 private:
+    using JsonValue = nlohmann::ordered_json;
+
+    bool parse(const std::string &json, JsonValue &root);
     bool fail(const std::string &where, const std::string &what);
     bool checkMembers(const JsonValue &obj, const std::string &where,
                       std::initializer_list<const char *> allowed);

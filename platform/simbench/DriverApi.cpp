@@ -1,5 +1,6 @@
 #include "DriverApi.h"
 
+#include "CallDuration.h"
 #include "Card.h"
 #include "Resource.h"
 #include "ResourceName.h"
@@ -29,10 +30,12 @@ ViStatus outcome(ViStatus status, int32_t injected)
 
 template <typename Op> ViStatus DriverApi::withCard(const char *call, ViSession vi, Op op)
 {
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     SimBench::Session *s = m_bench.session(vi, SimBench::SessionKind::Driver);
     if (!s)
         return vk7248_ERROR_INVALID_SESSION;
+    duration.set(s->resource->callLatencyNs());
     Card *card = s->resource->card(s->position);
     int32_t injected = 0;
     if (m_bench.takeFault(call, s->resource, injected) && injected < 0)
@@ -51,11 +54,14 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
     int32_t injected = 0;
     int64_t latency = 0;
     ViSession handle = 0;
+    CallDuration duration(m_bench.m_clock);
     {
         Lock lock(m_bench.m_mutex);
         std::string canonical = ResourceName::canonical(name);
         int alias = 0;
         Resource *r = m_bench.findResource(canonical, &alias);
+        if (r)
+            duration.set(r->callLatencyNs());
         bool faulted = r ? m_bench.takeFault("vk7248_init", r, injected)
                          : m_bench.takeFault("vk7248_init", canonical, injected);
         if (faulted && injected < 0)
@@ -89,6 +95,8 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
         handle = m_bench.addSession(s);
         card->setOwner(handle);
         latency = r->spec().openLatencyNs;
+        // A slow open's latency is its whole time; a quick one takes a call's.
+        duration.set(std::max<int64_t>(0, r->callLatencyNs() - latency));
     }
     m_bench.m_clock.wait(latency);
     *vi = handle;
@@ -97,10 +105,12 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
 
 ViStatus DriverApi::close(ViSession vi)
 {
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     SimBench::Session *s = m_bench.session(vi, SimBench::SessionKind::Driver);
     if (!s)
         return vk7248_ERROR_INVALID_SESSION;
+    duration.set(s->resource->callLatencyNs());
     int32_t injected = 0;
     if (m_bench.takeFault("vk7248_close", s->resource, injected) && injected < 0)
         return injected;
@@ -139,9 +149,12 @@ ViStatus DriverApi::revisionQuery(ViSession vi, ViChar *driverRevision, ViChar *
 {
     if (!driverRevision && !instrRevision)
         return vk7248_ERROR_NULL_POINTER;
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     int32_t injected = 0;
     SimBench::Session *s = m_bench.session(vi, SimBench::SessionKind::Driver);
+    if (s)
+        duration.set(s->resource->callLatencyNs());
     // The driver's own revision needs no card (session 0).
     if (m_bench.takeFault("vk7248_revision_query", s ? s->resource : nullptr, injected) &&
         injected < 0)
@@ -217,7 +230,9 @@ ViStatus DriverApi::writeGroup(ViSession vi, ViUInt16 group, ViInt16 value)
 ViStatus DriverApi::startPatternAcq(ViSession vi, ViInt16 groups, ViUInt16 clock, ViReal64 rate)
 {
     return withCard("vk7248_startPatternAcq", vi, [&](Card &card, int64_t now) {
-        return card.startAcquisition(groups, clock, rate, now);
+        const ViStatus st = card.startAcquisition(groups, clock, rate, now);
+        card.setLastStart({RunStart::Kind::Acquisition, groups, clock, rate, 0, st});
+        return st;
     });
 }
 
@@ -225,7 +240,9 @@ ViStatus DriverApi::startPatternGen(ViSession vi, ViUInt16 mask, ViUInt16 clock,
                                     ViInt32 scans, const ViUInt16 *buffer)
 {
     return withCard("vk7248_startPatternGen", vi, [&](Card &card, int64_t now) {
-        return card.startGeneration(mask, clock, rate, scans, buffer, now);
+        const ViStatus st = card.startGeneration(mask, clock, rate, scans, buffer, now);
+        card.setLastStart({RunStart::Kind::Generation, mask, clock, rate, scans, st});
+        return st;
     });
 }
 
@@ -270,6 +287,7 @@ ViStatus DriverApi::writeAsyncIO(ViSession vi, ViInt32 scans, ViInt32 *scansWrit
     bool first = true;
     int32_t injected = 0;
     int64_t deadline = 0;
+    CallDuration duration(m_bench.m_clock);
     for (;;) {
         int64_t step = 0;
         {
@@ -279,6 +297,7 @@ ViStatus DriverApi::writeAsyncIO(ViSession vi, ViInt32 scans, ViInt32 *scansWrit
                 return vk7248_ERROR_INVALID_SESSION;
             int64_t now = m_bench.m_clock.now();
             if (first) {
+                duration.set(s->resource->callLatencyNs());
                 if (m_bench.takeFault("vk7248_writeAsyncIO", s->resource, injected) && injected < 0)
                     return injected;
                 if (!buffer)

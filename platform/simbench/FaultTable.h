@@ -20,6 +20,12 @@ public:
     // descriptors of the resource the call concerns (empty if none).
     bool take(const char *call, const std::vector<std::string> &names, int32_t &status);
 
+    // Whether `call` names a call of the bench's libraries.
+    static bool isCall(const std::string &call);
+    // Why a fault could never fire, or empty text when it can: an unknown
+    // call, or a resource named for a call that concerns none.
+    static std::string problem(const FaultSpec &fault);
+
 private:
     std::vector<FaultSpec> m_faults; // resource held in canonical form
 };

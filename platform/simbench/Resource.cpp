@@ -1,6 +1,7 @@
 #include "Resource.h"
 
 #include "ResourceName.h"
+#include "visa.h"
 
 #include <algorithm>
 
@@ -18,21 +19,32 @@ Resource::Resource(const ResourceSpec &spec) : m_spec(spec)
     }
 }
 
-int Resource::aliasOf(const std::string &canonical) const
-{
-    if (canonical.empty())
-        return -1;
-    for (size_t i = 0; i < m_canonical.size(); ++i)
-        if (m_canonical[i] == canonical)
-            return int(i);
-    return -1;
-}
-
 int Resource::interfaceType() const
 {
     if (m_spec.interfaceType)
         return m_spec.interfaceType;
     return m_spec.descriptors.empty() ? 0 : ResourceName::interfaceType(m_spec.descriptors[0]);
+}
+
+int64_t Resource::callLatencyNs() const
+{
+    return m_spec.callLatencyNs >= 0 ? m_spec.callLatencyNs : defaultCallLatencyNs(interfaceType());
+}
+
+int64_t Resource::defaultCallLatencyNs(int interfaceType)
+{
+    // A round trip to the instrument: a VXI register access, a network
+    // exchange, a few characters each way on a serial line.
+    switch (interfaceType) {
+    case VI_INTF_PXI: return 5000;
+    case VI_INTF_VXI: return 20000;
+    case VI_INTF_GPIB:
+    case VI_INTF_GPIB_VXI: return 50000;
+    case VI_INTF_USB: return 125000;
+    case VI_INTF_TCPIP: return 150000;
+    case VI_INTF_ASRL: return 1000000;
+    default: return 20000;
+    }
 }
 
 Card *Resource::card(int position) const

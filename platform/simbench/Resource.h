@@ -21,11 +21,12 @@ public:
     const ResourceSpec &spec() const { return m_spec; }
     ResourceSpec &spec() { return m_spec; }
     const std::vector<std::string> &canonicalNames() const { return m_canonical; }
-    // Index into spec().descriptors of the descriptor that names the same
-    // instrument as `canonical`, or -1.
-    int aliasOf(const std::string &canonical) const;
 
     int interfaceType() const;
+    // How long each call on the resource takes: its own time, else its
+    // interface's default.
+    int64_t callLatencyNs() const;
+    static int64_t defaultCallLatencyNs(int interfaceType);
     bool isCarrier() const { return m_spec.carrier; }
     int positions() const { return m_spec.positions; }
     // The card in a position (1..positions), null when empty.

@@ -82,6 +82,11 @@ void SimBench::load(const BenchDescription &description)
     // Handles keep counting up, so an old handle never names a new session.
     m_sessions.clear();
     m_resources = std::move(resources);
+    m_byName.clear();
+    for (const auto &r : m_resources)
+        for (size_t i = 0; i < r->canonicalNames().size(); ++i)
+            if (!r->canonicalNames()[i].empty())
+                m_byName.emplace(r->canonicalNames()[i], std::make_pair(r.get(), int(i)));
     m_faults.clear();
     for (const FaultSpec &f : description.faults)
         m_faults.add(f);
@@ -106,7 +111,7 @@ int64_t SimBench::now() const
     return m_clock.now();
 }
 
-void SimBench::failCall(const std::string &call, int32_t status, int times,
+bool SimBench::failCall(const std::string &call, int32_t status, int times,
                         const std::string &resource)
 {
     FaultSpec f;
@@ -114,8 +119,11 @@ void SimBench::failCall(const std::string &call, int32_t status, int times,
     f.status = status;
     f.count = times;
     f.resource = resource;
+    if (!FaultTable::problem(f).empty())
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.add(f);
+    return true;
 }
 
 void SimBench::clearFaults()
@@ -132,6 +140,23 @@ bool SimBench::setOpenLatency(const std::string &resource, int64_t ns)
         return false;
     r->spec().openLatencyNs = ns;
     return true;
+}
+
+bool SimBench::setCallLatency(const std::string &resource, int64_t ns)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Resource *r = findResource(ResourceName::canonical(resource));
+    if (!r)
+        return false;
+    r->spec().callLatencyNs = ns < 0 ? -1 : ns;
+    return true;
+}
+
+int64_t SimBench::callLatency(const std::string &resource) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Resource *r = findResource(ResourceName::canonical(resource));
+    return r ? r->callLatencyNs() : -1;
 }
 
 bool SimBench::setReportedFifoSize(const std::string &resource, int position, int value)
@@ -172,6 +197,13 @@ std::vector<uint8_t> SimBench::recordedOutput(const std::string &resource, int p
     return c->recordedOutput(group);
 }
 
+RunStart SimBench::lastRunStart(const std::string &resource, int position) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Card *c = cardAt(resource, position);
+    return c ? c->lastStart() : RunStart();
+}
+
 size_t SimBench::openObjects() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -202,15 +234,12 @@ SimBench::Session *SimBench::session(ViObject handle, SessionKind kind)
 
 Resource *SimBench::findResource(const std::string &canonical, int *alias) const
 {
-    for (const auto &r : m_resources) {
-        int a = r->aliasOf(canonical);
-        if (a >= 0) {
-            if (alias)
-                *alias = a;
-            return r.get();
-        }
-    }
-    return nullptr;
+    auto it = m_byName.find(canonical);
+    if (canonical.empty() || it == m_byName.end())
+        return nullptr;
+    if (alias)
+        *alias = it->second.second;
+    return it->second.first;
 }
 
 Card *SimBench::cardAt(const std::string &resource, int position) const

@@ -11,6 +11,7 @@
 #include "BenchClock.h"
 #include "BenchDescription.h"
 #include "FaultTable.h"
+#include "RunStart.h"
 #include "visa.h"
 
 #include <cstdint>
@@ -56,11 +57,18 @@ public:
     // Faults.  `call` is the C function's name ("viOpen", "vk7248_readGroup",
     // "vk5927_attachCarrier", "vk5927_readRegister" for entry 4 of table 1).
     // times: -1 = always.  An error status is returned instead of doing the
-    // call; a warning status is returned after doing it.
-    void failCall(const std::string &call, int32_t status, int times = 1,
+    // call; a warning status is returned after doing it.  False, and no
+    // fault, for an unknown call or a resource named for a call that
+    // concerns none.
+    bool failCall(const std::string &call, int32_t status, int times = 1,
                   const std::string &resource = std::string());
     void clearFaults();
     bool setOpenLatency(const std::string &resource, int64_t ns);
+    // How long each call on the resource takes (real clock only; free on the
+    // manual clock); -1 = its interface's default.  callLatency() answers
+    // what is in force, -1 for an unknown resource.
+    bool setCallLatency(const std::string &resource, int64_t ns);
+    int64_t callLatency(const std::string &resource) const;
     // What vk7248_getFifoSize reports (as a signed 16-bit value); the FIFO
     // itself keeps its size.
     bool setReportedFifoSize(const std::string &resource, int position, int value);
@@ -70,6 +78,9 @@ public:
     // Values an output group drove, scan by scan, in the card's last
     // generation.
     std::vector<uint8_t> recordedOutput(const std::string &resource, int position, int group);
+    // The arguments of the card's last vk7248_startPatternAcq or
+    // vk7248_startPatternGen since the bench was loaded (kind None if none).
+    RunStart lastRunStart(const std::string &resource, int position) const;
     // Sessions, find lists and attached carriers not yet closed or released.
     size_t openObjects() const;
 
@@ -103,6 +114,9 @@ private:
     mutable std::mutex m_mutex;
     BenchClock m_clock;
     std::vector<std::unique_ptr<Resource>> m_resources;
+    // Canonical descriptor -> resource and which of its names; a bench may
+    // hold a thousand resources, each call looks one up.
+    std::unordered_map<std::string, std::pair<Resource *, int>> m_byName;
     std::unordered_map<ViObject, Session> m_sessions;
     std::unordered_map<void *, std::unique_ptr<CarrierAttachment>> m_attachments;
     FaultTable m_faults;

@@ -1,11 +1,13 @@
 #include "VisaApi.h"
 
+#include "CallDuration.h"
 #include "Resource.h"
 #include "ResourceName.h"
 #include "SimBench.h"
 #include "StatusCatalog.h"
 #include "VisaExpression.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -110,6 +112,7 @@ ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt
     int64_t latency = 0;
     uint64_t epoch = 0;
     int32_t injected = 0;
+    CallDuration duration(m_bench.m_clock);
     {
         Lock lock(m_bench.m_mutex);
         if (!m_bench.session(rm, SimBench::SessionKind::ResourceManager))
@@ -118,6 +121,8 @@ ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt
             return VI_ERROR_INV_RSRC_NAME;
         canonical = ResourceName::canonical(name);
         Resource *r = m_bench.findResource(canonical);
+        if (r)
+            duration.set(r->callLatencyNs());
         bool faulted = r ? m_bench.takeFault("viOpen", r, injected)
                          : m_bench.takeFault("viOpen", canonical, injected);
         if (faulted && injected < 0)
@@ -129,6 +134,8 @@ ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt
         if (!r)
             return VI_ERROR_RSRC_NFOUND;
         latency = r->spec().openLatencyNs;
+        // A slow open's latency is its whole time; a quick one takes a call's.
+        duration.set(std::max<int64_t>(0, r->callLatencyNs() - latency));
         epoch = m_bench.m_epoch;
     }
     // A slow instrument: other threads go on meanwhile.
@@ -151,10 +158,13 @@ ViStatus VisaApi::open(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt
 
 ViStatus VisaApi::close(ViObject object)
 {
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     SimBench::Session *s = m_bench.session(object);
     if (!s)
         return VI_ERROR_INV_OBJECT;
+    if (s->resource)
+        duration.set(s->resource->callLatencyNs());
     int32_t injected = 0;
     if (m_bench.takeFault("viClose", s->resource, injected) && injected < 0)
         return injected;
@@ -176,10 +186,13 @@ ViStatus VisaApi::close(ViObject object)
 
 ViStatus VisaApi::getAttribute(ViObject object, ViAttr attribute, void *value)
 {
+    CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     SimBench::Session *s = m_bench.session(object);
     if (!s)
         return VI_ERROR_INV_OBJECT;
+    if (s->resource)
+        duration.set(s->resource->callLatencyNs());
     int32_t injected = 0;
     if (m_bench.takeFault("viGetAttribute", s->resource, injected) && injected < 0)
         return injected;

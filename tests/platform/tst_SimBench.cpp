@@ -7,7 +7,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 using namespace benchtest;
 
@@ -26,6 +28,18 @@ bool opens(const char *name, ViUInt16 fc, ViStatus *status = nullptr)
     if (vi)
         vk7248_close(vi);
     return st == VI_SUCCESS;
+}
+
+QString startText(const simbench::RunStart &s)
+{
+    const char *kinds[] = {"none", "acquisition", "generation"};
+    return QString("%1 mask 0x%2 clock %3 rate %4 scans %5 status %6")
+        .arg(kinds[int(s.kind)])
+        .arg(s.mask, 0, 16)
+        .arg(s.clockSource)
+        .arg(s.rate)
+        .arg(s.scans)
+        .arg(s.status);
 }
 
 } // namespace
@@ -174,6 +188,39 @@ private slots:
                    R"({"resources": [], "faults": [{"call": "viOpen", "status": -1, "times": 0}]})")
             << "times";
         QTest::newRow("deep nesting") << QByteArray(200, '[') << "too deep";
+        QTest::newRow("deep nesting inside a member")
+            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "cards": )") +
+                   QByteArray(100000, '[')
+            << "too deep";
+        // The tree keeps one of two equal members; which one must not be a
+        // silent guess.
+        QTest::newRow("member given twice")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "ASRL1::INSTR"}, {"descriptor": "VXI0::1::INSTR", "slot": 1, "slot": 2}]})")
+            << "resources[1]: member \"slot\" given twice";
+        QTest::newRow("number beyond a double")
+            << QByteArray(R"({"resources": [{"descriptor": "VXI0::1::INSTR", "slot": 1e999}]})")
+            << "overflow";
+        QTest::newRow("whole number beyond 64 bits")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "slot": 123456789012345678901234567890}]})")
+            << "resources[0].slot: expected a whole number";
+        QTest::newRow("largest unsigned 64-bit number")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "slot": 18446744073709551615}]})")
+            << "resources[0].slot: 18446744073709551615 is out of range";
+        QTest::newRow("negative call latency")
+            << QByteArray(
+                   R"({"resources": [{"descriptor": "VXI0::1::INSTR", "callLatencyUs": -1}]})")
+            << "resources[0].callLatencyUs";
+        // A fault that could never fire is a typo.
+        QTest::newRow("unknown call")
+            << QByteArray(R"({"resources": [], "faults": [{"call": "viOpn", "status": -1}]})")
+            << "faults[0].call: \"viOpn\" is no call";
+        QTest::newRow("resource on a call that concerns none")
+            << QByteArray(
+                   R"({"resources": [], "faults": [{"call": "viFindRsrc", "resource": "VXI0::1::INSTR", "status": -1}]})")
+            << "faults[0].resource: viFindRsrc concerns no resource";
     }
     void brokenDescriptions()
     {
@@ -294,6 +341,148 @@ private slots:
         QVERIFY(a != other);
         QVERIFY(QSet<int>(a.begin(), a.end()).size() > 32); // it does vary
         QCOMPARE(std::rand(), first);
+    }
+
+    // Faults the file or the control API cannot mean are refused, so that a
+    // typo never passes as a fault that simply never fires.
+    void failCallRefusesFaultsThatCannotFire_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("call on a resource") << "viGetAttribute"
+                                            << "TCPIP::192.168.2.100::INSTR" << true;
+        QTest::newRow("any resource") << "vk5927_statusText"
+                                      << "" << true;
+        QTest::newRow("misspelt call") << "vk7248_readgroup"
+                                       << "" << false;
+        QTest::newRow("call on no resource, naming one") << "viOpenDefaultRM"
+                                                         << "VXI0::1::INSTR" << false;
+    }
+    void failCallRefusesFaultsThatCannotFire()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, resource);
+        QTEST(bench().failCall(call.toStdString(), VI_ERROR_IO, -1, resource.toStdString()),
+              "taken");
+        bench().clearFaults();
+    }
+
+    // Each call on a resource takes its own time from the file, or its
+    // interface's default.
+    void callLatencies_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<qint64>("latencyNs");
+        QTest::newRow("VXI") << "VXI0::1::INSTR" << qint64(20 * kUs);
+        QTest::newRow("PXI") << "PXI0::12::INSTR" << qint64(5 * kUs);
+        QTest::newRow("GPIB") << "GPIB0::7::INSTR" << qint64(50 * kUs);
+        QTest::newRow("USB") << "USB0::0x1234::0x5678::S1::INSTR" << qint64(125 * kUs);
+        QTest::newRow("network") << "TCPIP::192.168.2.100::INSTR" << qint64(150 * kUs);
+        QTest::newRow("serial") << "ASRL1::INSTR" << qint64(1000 * kUs);
+        QTest::newRow("own time, by another name")
+            << "tcpip0::10.0.0.9::hislip0::instr" << qint64(2500 * kUs);
+        QTest::newRow("own time of zero") << "VXI0::2::INSTR" << qint64(0);
+        QTest::newRow("unknown resource") << "VXI0::9::INSTR" << qint64(-1);
+    }
+    void callLatencies()
+    {
+        QFETCH(QString, resource);
+        QVERIFY(useBench(R"({"resources": [
+            {"descriptor": "VXI0::1::INSTR"}, {"descriptor": "PXI0::12::INSTR"},
+            {"descriptor": "GPIB0::7::INSTR"}, {"descriptor": "USB0::0x1234::0x5678::S1::INSTR"},
+            {"descriptor": "TCPIP0::192.168.2.100::INSTR"}, {"descriptor": "ASRL1::INSTR"},
+            {"descriptors": ["TCPIP0::10.0.0.9::INSTR", "TCPIP0::10.0.0.9::hislip0::INSTR"],
+             "callLatencyUs": 2500},
+            {"descriptor": "VXI0::2::INSTR", "callLatencyUs": 0}]})"));
+        QTEST(qint64(bench().callLatency(resource.toStdString())), "latencyNs");
+    }
+
+    void callLatencySetter()
+    {
+        QVERIFY(bench().setCallLatency("VXI::1::INSTR", 7 * kUs));
+        QCOMPARE(bench().callLatency("VXI0::1::INSTR"), 7 * kUs);
+        QVERIFY(bench().setCallLatency("VXI0::1::INSTR", -1));
+        QCOMPARE(bench().callLatency("VXI0::1::INSTR"), 20 * kUs);
+        QVERIFY(!bench().setCallLatency("VXI0::9::INSTR", 7 * kUs));
+    }
+
+    // On the manual clock calls cost nothing, however slow their resource, so
+    // tests stay deterministic.
+    void callsAreFreeOnTheManualClock()
+    {
+        QVERIFY(bench().setCallLatency("VXI0::1::INSTR", 1000 * kMs));
+        const int64_t t0 = bench().now();
+        ViSession rm = 0, vi = 0, card = 0;
+        QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
+        QCOMPARE(viOpen(rm, "VXI0::1::INSTR", 0, 0, &vi), VI_SUCCESS);
+        ViInt16 slot = 0;
+        QCOMPARE(viGetAttribute(vi, VI_ATTR_SLOT, &slot), VI_SUCCESS);
+        vk5927_carrierContext c{};
+        c.rmSession = rm;
+        QCOMPARE(vk5927_attachCarrier(vi, &c), VI_SUCCESS);
+        QCOMPARE(vk5927_releaseCarrier(&c), VI_SUCCESS);
+        QCOMPARE(viClose(vi), VI_SUCCESS);
+        QCOMPARE(vk7248_init("VXI0::1::INSTR", 1, 1, 1, &card), VI_SUCCESS);
+        ViInt16 value = 0;
+        QCOMPARE(vk7248_readGroup(card, 1, &value), VI_SUCCESS);
+        QCOMPARE(vk7248_close(card), VI_SUCCESS);
+        viClose(rm);
+        QCOMPARE(bench().now(), t0);
+    }
+
+    // On the real clock a call takes its time without holding the bench, so
+    // that other threads' calls, on the same carrier too, go on meanwhile.
+    void slowCallsLeaveTheBenchFree()
+    {
+        bench().useRealClock();
+        const int64_t latency = 1000 * kMs;
+        ViSession card = 0;
+        QCOMPARE(vk7248_init("TCPIP::192.168.2.100::INSTR", 1, 1, 1, &card), VI_SUCCESS);
+        QVERIFY(bench().setCallLatency("TCPIP::192.168.2.100::INSTR", latency));
+        std::atomic<bool> returned{false};
+        QElapsedTimer took;
+        took.start();
+        std::thread closer([&] {
+            vk7248_close(card);
+            returned = true;
+        });
+        // The close has done its work, and the bench answers, while the call
+        // still runs.
+        while (bench().openObjects() != 0)
+            std::this_thread::yield();
+        QVERIFY(!returned);
+        closer.join();
+        QVERIFY(took.nsecsElapsed() >= latency);
+    }
+
+    // What a card was last asked to start, for tests of what a panel passes on.
+    void lastRunStartRecordsTheArguments()
+    {
+        const char *card = "VXI0::1::INSTR";
+        QCOMPARE(bench().lastRunStart(card, 1).kind, simbench::RunStart::Kind::None);
+        ViSession vi = 0;
+        QCOMPARE(vk7248_init(card, 1, 1, 1, &vi), VI_SUCCESS);
+
+        QCOMPARE(vk7248_startPatternAcq(vi, 0x12, 7, 250000.0), VI_SUCCESS);
+        QCOMPARE(startText(bench().lastRunStart("vxi::1::instr", 1)),
+                 QString("acquisition mask 0x12 clock 7 rate 250000 scans 0 status 0"));
+        QCOMPARE(vk7248_stopAsyncIO(vi, 0), VI_SUCCESS);
+
+        // A start the card refuses is recorded with its answer.
+        const ViUInt16 pattern[4] = {1, 2, 3, 4};
+        const ViStatus refused = vk7248_startPatternGen(vi, 0x01, 10, 1000.0, 4, pattern);
+        QVERIFY(refused < 0); // group 1 is no output
+        QCOMPARE(startText(bench().lastRunStart(card, 1)),
+                 QString("generation mask 0x1 clock 10 rate 1000 scans 4 status %1").arg(refused));
+
+        // Per card: the other position and other resources saw no start.
+        QCOMPARE(bench().lastRunStart("TCPIP::192.168.2.100::INSTR", 1).kind,
+                 simbench::RunStart::Kind::None);
+        QCOMPARE(bench().lastRunStart(card, 2).kind, simbench::RunStart::Kind::None);
+        QCOMPARE(vk7248_close(vi), VI_SUCCESS);
+        bench().loadBuiltIn();
+        QCOMPARE(bench().lastRunStart(card, 1).kind, simbench::RunStart::Kind::None);
     }
 
     void realClockMoves()

@@ -213,6 +213,38 @@ private slots:
         QCOMPARE(readRegister()(m_ctx.handle, 2, 252, &v), VI_SUCCESS);
     }
 
+    // A fault that names a resource fires on the calls through that
+    // carrier's attachment, under any of its names, and on no other.
+    void faultsNamingTheCarrier_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<bool>("fires");
+        for (const char *call : {"vk5927_readRegister", "vk5927_releaseCarrier"}) {
+            QTest::addRow("%s, this carrier", call) << call << "VXI0::3::INSTR" << true;
+            QTest::addRow("%s, this carrier by another name", call)
+                << call << "vxi::3::instr" << true;
+            QTest::addRow("%s, another resource", call) << call << "GPIB0::5::INSTR" << false;
+        }
+    }
+    void faultsNamingTheCarrier()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, resource);
+        QFETCH(bool, fires);
+        QVERIFY(bench().failCall(call.toStdString(), VI_ERROR_IO, 1, resource.toStdString()));
+        const ViStatus expected = fires ? VI_ERROR_IO : VI_SUCCESS;
+        if (call == "vk5927_readRegister") {
+            ViUInt16 v = 0;
+            QCOMPARE(readRegister()(m_ctx.handle, 2, VK5927_CARD_ID_REGISTER, &v), expected);
+            QCOMPARE(v, ViUInt16(fires ? 0 : 0x4142));
+        } else {
+            QCOMPARE(vk5927_releaseCarrier(&m_ctx), expected);
+            // A failed release keeps the attachment, for cleanup to release.
+            QCOMPARE(m_ctx.handle == nullptr, !fires);
+        }
+    }
+
     void statusTexts_data()
     {
         QTest::addColumn<int>("status");

@@ -162,16 +162,29 @@ void tst_vk5927fp_AppFC::connectedFrame_data()
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("moduleHelp");
     QTest::addColumn<QString>("logo");
+    QTest::addColumn<int>("attributeStatus"); // what every attribute read adds, 0 = nothing
     QTest::newRow("VXI card") << "VXI0::1::INSTR" << 1 << "Kestrion 7248 Soft Front Panel"
                               << "Slot 4"
                               << "Shows which VXI module is connected to the Soft Front Panel"
-                              << ":/vxi-logo.bmp";
+                              << ":/vxi-logo.bmp" << 0;
     QTest::newRow("LXI card, typed without board")
         << "TCPIP::192.168.2.100::INSTR" << 2
         << "Kestrion 7248 Soft Front Panel: k4871-lxi-100.local"
         << "inst0"
         << "Shows which LXI module is connected to the Soft Front Panel"
-        << ":/lxi-logo.bmp";
+        << ":/lxi-logo.bmp" << 0;
+    // A warning is no failure: the value read is used.
+    QTest::newRow("VXI card, slot read with a warning")
+        << "VXI0::1::INSTR" << 1 << "Kestrion 7248 Soft Front Panel"
+        << "Slot 4"
+        << "Shows which VXI module is connected to the Soft Front Panel"
+        << ":/vxi-logo.bmp" << int(VI_WARN_UNKNOWN_STATUS);
+    QTest::newRow("LXI card, names read with a warning")
+        << "TCPIP::192.168.2.100::hislip0::INSTR" << 1
+        << "Kestrion 7248 Soft Front Panel: k4871-lxi-100.local"
+        << "hislip0"
+        << "Shows which LXI module is connected to the Soft Front Panel"
+        << ":/lxi-logo.bmp" << int(VI_WARN_UNKNOWN_STATUS);
 }
 
 void tst_vk5927fp_AppFC::connectedFrame()
@@ -179,7 +192,10 @@ void tst_vk5927fp_AppFC::connectedFrame()
     QFETCH(QString, descriptor);
     QFETCH(int, fc);
     qputenv("ALLUSERSPROFILE", settingsDir.path().toLocal8Bit());
+    QFETCH(int, attributeStatus);
     QVERIFY(benchtest::useBuiltInBench());
+    if (attributeStatus)
+        QVERIFY(benchtest::bench().failCall("viGetAttribute", attributeStatus, -1));
     DriverCard card;
     {
         ModalAnswerer answerer;
@@ -204,6 +220,7 @@ void tst_vk5927fp_AppFC::connectedFrame()
     }
     QCOMPARE(card.closes, 1);
     QCOMPARE(benchtest::bench().openObjects(), size_t(0));
+    benchtest::bench().clearFaults();
 }
 
 void tst_vk5927fp_AppFC::resetReports_data()

@@ -91,11 +91,6 @@ void tst_vk5927fp_app::construction()
     QCOMPARE(title->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(title->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
 
-    auto *led = child<vk5927fp_led>(&app, "activeLed");
-    QCOMPARE(led->whatsThis(), QString("Green light means that the Soft Front Panel works\nin "
-                                       "Real (not Demo) mode."));
-    QCOMPARE(led->toolTip(), led->whatsThis());
-
     // Only the common buttons are visible; the optional controls wait for a panel.
     app.show();
     for (const char *name : {"resetButton", "helpButton", "aboutButton", "closeButton"})
@@ -120,6 +115,10 @@ void tst_vk5927fp_app::commonHelpTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("whatsThis");
     QTest::addColumn<bool>("tooltipToo");
+    QTest::newRow("active lamp") << "activeLed"
+                                 << "Green light means that the Soft Front Panel works\nin Real "
+                                    "(not Demo) mode."
+                                 << false;
     QTest::newRow("autoscale") << "autoscaleButton"
                                << "Enables/disables plot autorescale feature" << true;
     QTest::newRow("identify") << "identifyButton"

@@ -8,10 +8,13 @@
 #include "vk7248.h"
 
 #include <QComboBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <future>
 
 namespace {
 QTreeWidgetItem *cardRow(QTreeWidgetItem *parent, const QString &label, int fc,
@@ -128,6 +131,10 @@ private slots:
     void severalCardsAreChosen();
     void awkwardTypedDescriptors_data();
     void awkwardTypedDescriptors();
+    void escapeEndsTheFlow_data();
+    void escapeEndsTheFlow();
+    void searchProgressOnlyEndsWithTheSearch_data();
+    void searchProgressOnlyEndsWithTheSearch();
     void cleanup();
 
 private:
@@ -480,6 +487,13 @@ void tst_vk5927fp_fcSelect::findFC_data()
         << "" << 1
         << QStringList{"TCPIP0 [E+]", "  10.9.9.9 - 4871 LXI [E+]",
                        "    FC 1 | 7248 [ES] 1 TCPIP0::10.9.9.9::INSTR"};
+    // A warning is no failure: the address read is used like any other.
+    QTest::newRow("attributes read with a warning")
+        << R"({"descriptor": "TCPIP0::10.0.0.7::INSTR", "interface": "TCPIP", "address": "10.0.0.7",
+              "carrierModel": 4862, "positions": 1, "cards": [{"position": 1}]})"
+        << R"({"call": "viGetAttribute", "status": 1073676421, "times": "always"})" << 1
+        << QStringList{"TCPIP0 [E+]", "  10.0.0.7 - 4871 LXI [E+]",
+                       "    FC 1 | 7248 [ES] 1 TCPIP0::10.0.0.7::INSTR"};
     QTest::newRow("no carrier: interface row only")
         << R"({"descriptor": "GPIB0::5::INSTR"}, {"descriptor": "ASRL3::INSTR"})"
         << "" << 0 << QStringList{"ASRL3 [E+]", "GPIB0 [E+]"};
@@ -666,6 +680,118 @@ void tst_vk5927fp_fcSelect::awkwardTypedDescriptors()
         answerer.seen[2].text.startsWith("Selected 7248 Function Card is unavailable.\nError: "),
         qPrintable(answerer.seen[2].text));
     QVERIFY(answerer.seen[2].text.size() > 60); // the driver's words follow
+}
+
+void tst_vk5927fp_fcSelect::escapeEndsTheFlow_data()
+{
+    QTest::addColumn<bool>("noCard"); // else the card is unavailable
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("no card, Esc") << true << false;
+    QTest::newRow("no card, window closed") << true << true;
+    QTest::newRow("unavailable, Esc") << false << false;
+    QTest::newRow("unavailable, window closed") << false << true;
+}
+
+// Esc and the window's close mean what the boxes' "Cancel" means: the flow
+// ends, nothing opened.
+void tst_vk5927fp_fcSelect::escapeEndsTheFlow()
+{
+    QFETCH(bool, noCard);
+    QFETCH(bool, byClosing);
+    QVERIFY(benchtest::useBench(R"({"resources": [{"descriptor": "ASRL1::INSTR"}]})"));
+    FakeCard card;
+    card.statuses = {-1073807343};
+    vk5927fp_fcSelect dialog(&card, 0);
+    ModalAnswerer answerer;
+    if (noCard) {
+        answerer.answer("Auto Find");
+    } else {
+        answerer.answer("Enter Address");
+        answerer.act([](QDialog *d) { typeAddress(d, "VXI0::9::INSTR", 1); });
+    }
+    bool stayedOpen = false;
+    answerer.act([&](QDialog *box) {
+        if (byClosing)
+            box->close();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        // A box that ignored it is noted, and cancelled so that the test ends.
+        if (box->isVisible()) {
+            stayedOpen = true;
+            for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+                if (b->text() == "Cancel")
+                    b->click();
+        }
+    });
+    QCOMPARE(dialog.connectFC(), 0);
+    QVERIFY(!stayedOpen);
+    const int boxes = noCard ? 2 : 3;
+    QCOMPARE(answerer.seen.size(), boxes);
+    QCOMPARE(answerer.seen[boxes - 1].text.startsWith(noCard ? "No 7248" : "Selected 7248"), true);
+    QCOMPARE(dialog.demoMode, 0);
+}
+
+void tst_vk5927fp_fcSelect::searchProgressOnlyEndsWithTheSearch_data()
+{
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("window closed") << true;
+}
+
+// While network carriers are asked, the progress dialog stays up whatever
+// the user presses, and goes when the search is done.
+void tst_vk5927fp_fcSelect::searchProgressOnlyEndsWithTheSearch()
+{
+    QFETCH(bool, byClosing);
+    QVERIFY(benchtest::useBench(
+        R"({"resources": [{"descriptor": "TCPIP0::10.0.0.7::INSTR", "carrierModel": 4862,
+                           "cards": [{"position": 1}]}]})"));
+    // A card object whose check, made by the search's worker, waits until the
+    // test lets it go: the search runs exactly as long as the test needs.
+    class GatedCard : public FakeCard
+    {
+    public:
+        bool isSupported(uint16_t code) override
+        {
+            gate.wait();
+            return FakeCard::isSupported(code);
+        }
+        std::promise<void> open;
+        std::shared_future<void> gate = open.get_future().share();
+    } card;
+    vk5927fp_fcSelect dialog(&card, 0);
+
+    QString title, label;
+    int buttons = -1;
+    bool shownModal = false, openAfter = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        watch.stop();
+        title = progress->windowTitle();
+        label = progress->labelText();
+        buttons = progress->findChildren<QPushButton *>().size();
+        shownModal = progress->isModal();
+        if (byClosing)
+            progress->close();
+        else
+            QTest::keyClick(progress, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        openAfter = progress->isVisible();
+        card.open.set_value();
+    });
+    watch.start();
+    QCOMPARE(dialog.findFC(), 1);
+    QCOMPARE(title, QString("Kestrion 7248"));
+    QCOMPARE(label, QString("Searching..."));
+    QCOMPARE(buttons, 0);
+    QVERIFY(shownModal);
+    QVERIFY(openAfter);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(dialog.tree->topLevelItemCount(), 1);
 }
 
 QTEST_MAIN(tst_vk5927fp_fcSelect)

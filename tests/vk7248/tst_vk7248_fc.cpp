@@ -1,7 +1,13 @@
 #include "../platform/BenchTestSupport.h"
+#include "ModalAnswerer.h"
+#include "vk5927fp_fcEnterAddress.h"
+#include "vk5927fp_fcEnterAddressFc.h"
+#include "vk5927fp_fcSelect.h"
 #include "vk7248.h"
 #include "vk7248_fc.h"
 
+#include <QComboBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_vk7248_fc : public QObject
@@ -20,6 +26,8 @@ private slots:
     void initSaveCountLimits_data();
     void initSaveCountLimits();
     void nullArgumentsAreRefused();
+    void warningOpenIsNotLeftHeld_data();
+    void warningOpenIsNotLeftHeld();
 };
 
 void tst_vk7248_fc::identity()
@@ -163,6 +171,58 @@ void tst_vk7248_fc::nullArgumentsAreRefused()
     QCOMPARE(fc.init("VXI0::1::INSTR", numbers, 1, 1, nullptr), int32_t(VI_ERROR_INV_PARAMETER));
     QCOMPARE(fc.initSave(nullptr, nullptr, 1, 1, 1, &vi), int32_t(VI_ERROR_INV_PARAMETER));
     QCOMPARE(fc.savedResourceName(), QString());
+}
+
+void tst_vk7248_fc::warningOpenIsNotLeftHeld_data()
+{
+    QTest::addColumn<bool>("secondTry");
+    QTest::newRow("opened on the second try") << true;
+    QTest::newRow("given up after Try Again") << false;
+}
+
+// The driver opens a card and warns: the connection flow reports it as
+// unavailable, and must not keep it open, or no later attempt could have it.
+void tst_vk7248_fc::warningOpenIsNotLeftHeld()
+{
+    QFETCH(bool, secondTry);
+    QTemporaryDir settings;
+    qputenv("ALLUSERSPROFILE", settings.path().toLocal8Bit());
+    QVERIFY(benchtest::useBuiltInBench());
+    QVERIFY(benchtest::bench().failCall("vk7248_init", VI_WARN_UNKNOWN_STATUS, 1));
+    const auto typeAddress = [](QDialog *d) {
+        auto *address = qobject_cast<vk5927fp_fcEnterAddress *>(d);
+        address->rows[0]->descriptorBox->setEditText(QStringLiteral("VXI0::1::INSTR"));
+        address->rows[0]->fcNumberBox->setCurrentIndex(1);
+        address->accept();
+    };
+    vk7248_fc fc;
+    int result = -1;
+    uint32_t vi = 0;
+    {
+        vk5927fp_fcSelect select(&fc, 0);
+        ModalAnswerer answerer;
+        answerer.answer("Enter Address");
+        answerer.act(typeAddress);
+        answerer.answer("Try Again");
+        if (secondTry) {
+            answerer.answer("Enter Address");
+            answerer.act(typeAddress);
+        } else {
+            answerer.answer("Cancel");
+        }
+        result = select.connectFC();
+        vi = select.vi;
+        QVERIFY(answerer.seen.size() > 2);
+        QVERIFY2(answerer.seen[2].text.startsWith("Selected 7248 Function Card is unavailable."),
+                 qPrintable(answerer.seen[2].text));
+    }
+    QCOMPARE(result, secondTry ? 1 : 0);
+    if (secondTry) {
+        QVERIFY(vi != 0);
+        QCOMPARE(benchtest::bench().openObjects(), size_t(1));
+        QCOMPARE(fc.close(vi), VI_SUCCESS);
+    }
+    QCOMPARE(benchtest::bench().openObjects(), size_t(0));
 }
 
 QTEST_MAIN(tst_vk7248_fc)

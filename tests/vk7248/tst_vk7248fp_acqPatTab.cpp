@@ -77,6 +77,8 @@ private slots:
     void largeFifoStaysInsideBuffer();
     void destroyedDuringRun();
     void runEndsUnderModalBox();
+    void clockSourcesReachTheCard_data();
+    void clockSourcesReachTheCard();
     void stopReleasedAfterTheEndStartsNothing();
 
 private:
@@ -644,6 +646,41 @@ void tst_vk7248fp_acqPatTab::stopReleasedAfterTheEndStartsNothing()
     QVERIFY(!t->isRunning());
     QCOMPARE(signal.count(), 2);
     QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
+}
+
+void tst_vk7248fp_acqPatTab::clockSourcesReachTheCard_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("code");
+    const char *names[] = {"Internal",  "Motherboard", "Channel 1", "Channel 2", "Channel 3",
+                           "Channel 4", "Channel 5",   "Channel 6", "Channel 7", "Channel 8"};
+    for (int i = 0; i < 10; ++i)
+        QTest::newRow(names[i]) << i << i + 1;
+}
+
+// Every clock source reaches the card as its code, with the rate in scans
+// per second and the groups as the mask.
+void tst_vk7248fp_acqPatTab::clockSourcesReachTheCard()
+{
+    QFETCH(int, item);
+    QFETCH(int, code);
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    chooseGroups(t->setupDialog(), 0x12);
+    t->setupDialog()->clockSourceBox()->setCurrentIndex(item);
+    t->setupDialog()->scanRateBox()->setValue(250.0);
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
+        if (pass == 2)
+            t->acquireButton()->click();
+    });
+    t->acquireButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    const simbench::RunStart start = benchtest::bench().lastRunStart(kCarrier, 1);
+    QCOMPARE(int(start.kind), int(simbench::RunStart::Kind::Acquisition));
+    QCOMPARE(start.clockSource, code);
+    QCOMPARE(start.rate, 250000.0);
+    QCOMPARE(start.mask, 0x12);
+    QCOMPARE(start.status, int(VI_SUCCESS));
 }
 
 QTEST_MAIN(tst_vk7248fp_acqPatTab)

@@ -1,6 +1,8 @@
 #include "vk7248fp_acqSetup.h"
 
 #include "ModalAnswerer.h"
+#include "TabTestSupport.h"
+#include "vk7248fp_patternMath.h"
 
 #include <QtTest>
 
@@ -54,6 +56,9 @@ private slots:
     void clockSourceGreysScanRate();
     void valuesSurviveClosing_data();
     void valuesSurviveClosing();
+    void keyboardFollowsTheDialog();
+    void failingFifoSize_data();
+    void failingFifoSize();
 
 private:
     std::unique_ptr<vk7248fp_acqSetup> dialog;
@@ -223,6 +228,79 @@ void tst_vk7248fp_acqSetup::valuesSurviveClosing()
     QCOMPARE(dialog->groupMask(), 0x12);
     QCOMPARE(dialog->numOfScansBox()->value(), 1000);
     QVERIFY(!dialog->scanRateBox()->isEnabled());
+}
+
+// Tab walks the dialog as it reads, and each showing starts at Group 1.
+void tst_vk7248fp_acqSetup::keyboardFollowsTheDialog()
+{
+    QHash<QWidget *, QString> names;
+    for (int i = 0; i < vk7248fp_acqSetup::groupCount; ++i)
+        names[dialog->groupCheckBox(i)] = QStringLiteral("Group %1").arg(i + 1);
+    names[dialog->numOfScansBox()] = "scans";
+    names[dialog->clockSourceBox()] = "source";
+    names[dialog->scanRateBox()] = "rate";
+    names[dialog->findChild<QPushButton *>()] = "OK";
+    // The dialog's own focus: the offscreen platform does not activate a
+    // window shown again.
+    const auto focused = [&] {
+        QWidget *w = dialog->focusWidget();
+        return names.value(w, w ? w->metaObject()->className() : "nothing");
+    };
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(focused(), QString("Group 1"));
+        QStringList walked;
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+            walked << focused();
+        }
+        QCOMPARE(walked, (QStringList{"Group 2", "Group 3", "Group 4", "Group 5", "Group 6",
+                                      "scans", "source", "rate", "OK", "Group 1"}));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focused(), QString("OK")); // left there for the next showing
+        dialog->hide();
+    }
+}
+
+void tst_vk7248fp_acqSetup::failingFifoSize_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("boxTitle");
+    QTest::addColumn<int>("fifoWords");
+    // The size is not known: the dialog works with the usual FIFO.
+    QTest::newRow("error") << int(VI_ERROR_IO) << "Kestrion  SFP Error message"
+                           << vk7248fp_patternMath::defaultFifoSize;
+    // A warning comes with the card's size, which is used.
+    QTest::newRow("warning") << int(VI_WARN_UNKNOWN_STATUS) << "Kestrion  SFP Warning message"
+                             << 4096;
+}
+
+// The failure is reported in the driver's words, and the dialog is built all
+// the same.
+void tst_vk7248fp_acqSetup::failingFifoSize()
+{
+    QFETCH(int, status);
+    QFETCH(int, fifoWords);
+    QVERIFY(benchtest::useBench(tabtest::cardBench(4096).c_str()));
+    const ViSession vi = tabtest::openCard();
+    QVERIFY(vi != 0);
+    QVERIFY(benchtest::bench().failCall("vk7248_getFifoSize", status, 1));
+    ModalAnswerer answerer;
+    answerer.answer(status < 0 ? "No" : "OK");
+    vk7248fp_acqSetup failing(nullptr, vi);
+    QCOMPARE(answerer.seen.size(), 1);
+    QTEST(answerer.seen[0].title, "boxTitle");
+    const QString driverText = tabtest::driverText(status);
+    QCOMPARE(answerer.seen[0].text,
+             status < 0 ? tabtest::errorBoxText("vk7248_getFifoSize(d_vi, &fifoSize)", status)
+                        : QStringLiteral("Warning: [%1]").arg(driverText));
+    QCOMPARE(failing.fifoWords(), fifoWords);
+    QCOMPARE(failing.numOfScansBox()->maximum(), fifoWords);
+    selectGroups(failing, {1, 3});
+    QCOMPARE(failing.numOfScansBox()->maximum(), fifoWords / 2);
+    QCOMPARE(vk7248_close(vi), VI_SUCCESS);
 }
 
 QTEST_MAIN(tst_vk7248fp_acqSetup)

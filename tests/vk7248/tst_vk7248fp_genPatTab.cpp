@@ -114,6 +114,8 @@ private slots:
     void faultsAreReported();
     void failedDirectionReadWritesNothing();
     void clockChoicesReachTheCard();
+    void clockSourcesReachTheCard_data();
+    void clockSourcesReachTheCard();
     void destroyedDuringRun();
     void runGoesOnUnderModalBox();
     void stopReleasedAfterTheEndStartsNothing();
@@ -776,6 +778,42 @@ void tst_vk7248fp_genPatTab::demoShowsLoadedPattern()
     QSignalSpy signal(&t, &vk7248fp_genPatTab::startStopSignal);
     t.generateButton()->click();
     QCOMPARE(signal.count(), 0);
+}
+
+void tst_vk7248fp_genPatTab::clockSourcesReachTheCard_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("infinite");
+    const char *names[] = {"Internal",  "Motherboard", "Channel 1", "Channel 2", "Channel 3",
+                           "Channel 4", "Channel 5",   "Channel 6", "Channel 7", "Channel 8"};
+    for (int i = 0; i < 10; ++i)
+        QTest::addRow("%s, %s", names[i], i % 2 ? "infinite" : "once") << i << bool(i % 2);
+}
+
+// Every clock source reaches the card as its code, with the rate in scans
+// per second, the used groups as the mask and, for one pass, the length.
+void tst_vk7248fp_genPatTab::clockSourcesReachTheCard()
+{
+    QFETCH(int, item);
+    QFETCH(bool, infinite);
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{0, 2, 0, 0, 6, 0}, 50, infinite, 250.0});
+    t->setupDialog()->clockSourceBox()->setCurrentIndex(item);
+    RunStepper stepper(t->patternRun(), 1 * kMs, [&](int pass) {
+        if (pass == 2)
+            t->generateButton()->click();
+    });
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    const simbench::RunStart start = benchtest::bench().lastRunStart(kCarrier, 1);
+    QCOMPARE(int(start.kind), int(simbench::RunStart::Kind::Generation));
+    QCOMPARE(start.clockSource, item + 1);
+    QCOMPARE(start.rate, 250000.0);
+    QCOMPARE(start.mask, 0x12);
+    QCOMPARE(start.status, int(VI_SUCCESS));
+    // An infinite run starts with the FIFO full of whole repetitions.
+    QCOMPARE(start.scans, infinite ? 8150 : 50);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

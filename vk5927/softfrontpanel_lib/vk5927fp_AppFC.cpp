@@ -61,10 +61,10 @@ vk5927fp_AppFC::vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnl
         if (viGetAttribute(d_vi, VI_ATTR_SLOT, &slot) < 0) {
             isLxi = true;
             char name[257] = {};
-            if (viGetAttribute(d_vi, VI_ATTR_TCPIP_DEVICE_NAME, name) == VI_SUCCESS)
+            if (viGetAttribute(d_vi, VI_ATTR_TCPIP_DEVICE_NAME, name) >= 0)
                 moduleText = latin1Text(name, sizeof name);
             char host[257] = {};
-            if (viGetAttribute(d_vi, VI_ATTR_TCPIP_HOSTNAME, host) == VI_SUCCESS)
+            if (viGetAttribute(d_vi, VI_ATTR_TCPIP_HOSTNAME, host) >= 0)
                 hostText = latin1Text(host, sizeof host);
         } else {
             isLxi = false;

@@ -94,8 +94,9 @@ vk5927fp_app::vk5927fp_app() : QWidget(nullptr, Qt::Window)
     ledBox->setLayout(ledBoxLayout);
     activeLed = new vk5927fp_led(QStringLiteral("Active"), Qt::green, Qt::magenta, ledBox);
     activeLed->setObjectName(QStringLiteral("activeLed"));
-    setHelp(activeLed, QStringLiteral("Green light means that the Soft Front Panel works\nin Real "
-                                      "(not Demo) mode."));
+    // What's This only: the lamp has no tooltip of its own.
+    activeLed->setWhatsThis(QStringLiteral("Green light means that the Soft Front Panel works\nin "
+                                           "Real (not Demo) mode."));
     slotLabel = new QLabel(ledBox);
     slotLabel->setObjectName(QStringLiteral("slotLabel"));
     slotLabel->hide();

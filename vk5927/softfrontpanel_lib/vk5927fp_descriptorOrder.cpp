@@ -98,29 +98,46 @@ int readBoardNumber(const QString &descriptor)
     return board;
 }
 
+DescriptorSortKey descriptorSortKey(const QString &descriptor)
+{
+    DescriptorSortKey key;
+    key.descriptor = descriptor;
+    key.run = leadingLetters(descriptor).toUpper();
+    if (key.run == QLatin1String("TCPIP")) {
+        key.rule = DescriptorSortKey::Rule::Tcpip;
+        const TcpipNumbers n = readTcpipNumbers(descriptor);
+        key.numbers[0] = n.board;
+        for (int i = 0; i < 4; ++i)
+            key.numbers[i + 1] = n.address[i];
+    } else if (key.run == QLatin1String("VXI") || key.run == QLatin1String("GPIB") ||
+               key.run == QLatin1String("SOCKET") || key.run == QLatin1String("BACKPLANE") ||
+               key.run == QLatin1String("PXI") || key.run == QLatin1String("ASRL")) {
+        key.rule = DescriptorSortKey::Rule::Board;
+        key.numbers[0] = readBoardNumber(descriptor);
+    }
+    return key;
+}
+
+bool descriptorKeyLessThan(const DescriptorSortKey &a, const DescriptorSortKey &b)
+{
+    // Letters compared without regard to case: the upper-case runs are equal.
+    if (a.run != b.run)
+        return a.descriptor < b.descriptor;
+    switch (a.rule) {
+    case DescriptorSortKey::Rule::Tcpip:
+        for (int i = 0; i < 5; ++i)
+            if (a.numbers[i] != b.numbers[i])
+                return a.numbers[i] < b.numbers[i];
+        return false;
+    case DescriptorSortKey::Rule::Board: return a.numbers[0] < b.numbers[0];
+    case DescriptorSortKey::Rule::Text: break;
+    }
+    return a.descriptor < b.descriptor;
+}
+
 bool descriptorLessThan(const QString &a, const QString &b)
 {
-    const QString runA = leadingLetters(a);
-    const QString runB = leadingLetters(b);
-    if (runA.compare(runB, Qt::CaseInsensitive) != 0)
-        return a < b;
-
-    const QString run = runA.toUpper();
-    if (run == QLatin1String("TCPIP")) {
-        const TcpipNumbers na = readTcpipNumbers(a);
-        const TcpipNumbers nb = readTcpipNumbers(b);
-        if (na.board != nb.board)
-            return na.board < nb.board;
-        for (int i = 0; i < 4; ++i)
-            if (na.address[i] != nb.address[i])
-                return na.address[i] < nb.address[i];
-        return false;
-    }
-    if (run == QLatin1String("VXI") || run == QLatin1String("GPIB") ||
-        run == QLatin1String("SOCKET") || run == QLatin1String("BACKPLANE") ||
-        run == QLatin1String("PXI") || run == QLatin1String("ASRL"))
-        return readBoardNumber(a) < readBoardNumber(b);
-    return a < b;
+    return descriptorKeyLessThan(descriptorSortKey(a), descriptorSortKey(b));
 }
 
 QString interfacePrefix(const QString &descriptor)

@@ -10,6 +10,19 @@
 // within TCPIP by board and address, within VXI, GPIB, ... by board.
 bool descriptorLessThan(const QString &a, const QString &b);
 
+// What descriptorLessThan reads of a descriptor, read once: sorting many
+// descriptors then compares numbers instead of reading texts again.
+struct DescriptorSortKey {
+    enum class Rule { Text, Tcpip, Board };
+    QString descriptor;
+    QString run; // the leading ASCII letters, upper case
+    Rule rule = Rule::Text;
+    int numbers[5] = {0, 0, 0, 0, 0}; // TCPIP: board, address; Board: board
+};
+DescriptorSortKey descriptorSortKey(const QString &descriptor);
+// descriptorLessThan of the two descriptors, from their keys.
+bool descriptorKeyLessThan(const DescriptorSortKey &a, const DescriptorSortKey &b);
+
 // The descriptor up to its first ':' (all of it when there is none).
 QString interfacePrefix(const QString &descriptor);
 

@@ -8,11 +8,11 @@
 #include "vk5927fp_icons.h"
 #include "vk5927fp_messages.h"
 #include "vk5927fp_resourceInfo.h"
+#include "vk5927fp_searchProgress.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -159,7 +159,12 @@ int vk5927fp_fcSelect::findFC()
     }
 
     {
-        QProgressDialog progress(this);
+        for (const getResourceInfo_params_t &record : qAsConst(work))
+            workRecordReleased(record);
+        // The queries start first: the dialog is made while they wait for their
+        // carriers.
+        const QFuture<void> search = QtConcurrent::map(work, getResourceInfo);
+        vk5927fp_searchProgress progress(this);
         progress.setObjectName(QStringLiteral("searchProgress"));
         progress.setModal(true);
         progress.setWindowTitle(QStringLiteral("Kestrion %1").arg(modelText()));
@@ -173,23 +178,34 @@ int vk5927fp_fcSelect::findFC()
                 &QProgressDialog::setRange);
         connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &progress,
                 &QProgressDialog::setValue);
-        watcher.setFuture(QtConcurrent::map(work, getResourceInfo));
+        watcher.setFuture(search);
         progress.exec();
         watcher.waitForFinished();
     }
 
-    for (int i = 0; i < resources.size(); ++i)
+    for (int i = 0; i < resources.size(); ++i) {
+        workRecordAcquired(work[i]);
         resources[i] = work[i].info;
+    }
     resources = withoutDuplicateCarriers(resources);
-    sortWithAnyOrder(resources, [](const resourceInfo_t &a, const resourceInfo_t &b) {
-        return descriptorLessThan(a.descriptor, b.descriptor);
-    });
+    // Sorted by their keys, each read once.
+    QVector<DescriptorSortKey> keys;
+    keys.reserve(resources.size());
+    QVector<int> order;
+    order.reserve(resources.size());
+    for (const resourceInfo_t &r : qAsConst(resources)) {
+        order.append(keys.size());
+        keys.append(descriptorSortKey(r.descriptor));
+    }
+    sortWithAnyOrder(order,
+                     [&keys](int a, int b) { return descriptorKeyLessThan(keys[a], keys[b]); });
 
     int selectable = 0;
     QString previousPrefix;
     QTreeWidgetItem *interfaceRow = nullptr;
     bool limitReached = false;
-    for (const resourceInfo_t &r : qAsConst(resources)) {
+    for (const int index : qAsConst(order)) {
+        const resourceInfo_t &r = resources.at(index);
         const QString prefix = interfacePrefix(r.descriptor);
         if (!interfaceRow || prefix != previousPrefix) {
             interfaceRow = new QTreeWidgetItem(tree, QStringList{prefix});
@@ -269,6 +285,8 @@ int vk5927fp_fcSelect::connectFC()
         question.addButton(QStringLiteral("Enter Address"), QMessageBox::ActionRole);
     question.addButton(QMessageBox::Cancel);
     question.setDefaultButton(autoFind);
+    // While the user reads the question, the pool makes a search's threads.
+    searchThreads.prepare(128);
 
     auto chooseDemo = [this] {
         demoMode = 1;
@@ -284,6 +302,8 @@ int vk5927fp_fcSelect::connectFC()
         for (const QString &b : buttons)
             added.append(box.addButton(b, QMessageBox::ActionRole));
         box.setDefaultButton(added.first());
+        // The last button, "Cancel", is also what Esc and closing the box mean.
+        box.setEscapeButton(added.last());
         box.exec();
         return added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     };
@@ -354,6 +374,10 @@ int vk5927fp_fcSelect::connectFC()
             vi = session;
             return 1;
         }
+        // A warning comes with an open card; unless it is closed, no later
+        // attempt could have it.
+        if (session != 0 && fc)
+            fc->close(session);
         QString error = fc ? fc->errorMessage(status) : QString();
         if (error.isEmpty()) {
             char text[VK5927_STATUS_BUFLEN + 1] = {};

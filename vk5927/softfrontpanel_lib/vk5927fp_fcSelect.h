@@ -1,6 +1,8 @@
 #ifndef VK5927FP_FCSELECT_H
 #define VK5927FP_FCSELECT_H
 
+#include "vk5927fp_searchThreads.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -45,6 +47,8 @@ public slots:
 
 private:
     QString modelText() const;
+
+    vk5927fp_searchThreads searchThreads;
 };
 
 #endif

@@ -60,14 +60,47 @@ QString textAttribute(ViSession session, ViAttr attribute, bool *ok)
 {
     // A spare byte keeps the text terminated whatever the library wrote.
     char buffer[VI_FIND_BUFLEN + 1] = {};
-    *ok = viGetAttribute(session, attribute, buffer) == VI_SUCCESS;
+    *ok = viGetAttribute(session, attribute, buffer) >= 0;
     buffer[VI_FIND_BUFLEN] = 0;
     return *ok ? QString::fromLatin1(buffer) : QString();
 }
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VK5927FP_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VK5927FP_THREAD_SANITIZER 1
+#endif
+
+#ifdef VK5927FP_THREAD_SANITIZER
+extern "C" void AnnotateHappensBefore(const char *file, int line, const volatile void *address);
+extern "C" void AnnotateHappensAfter(const char *file, int line, const volatile void *address);
+
+void workRecordReleased(const getResourceInfo_params_t &record)
+{
+    AnnotateHappensBefore(__FILE__, __LINE__, &record);
+}
+
+void workRecordAcquired(const getResourceInfo_params_t &record)
+{
+    AnnotateHappensAfter(__FILE__, __LINE__, &record);
+}
+#else
+void workRecordReleased(const getResourceInfo_params_t &) {}
+void workRecordAcquired(const getResourceInfo_params_t &) {}
+#endif
+
 void getResourceInfo(getResourceInfo_params_t &params)
 {
+    workRecordAcquired(params);
+    // Every way out hands the record back.
+    struct HandBack {
+        const getResourceInfo_params_t &record;
+        ~HandBack() { workRecordReleased(record); }
+    } handBack{params};
     if (params.done)
         return;
     resourceInfo_t &info = params.info;

@@ -33,6 +33,14 @@ struct getResourceInfo_params_t {
 // Runs on worker threads; writes only its own record.
 void getResourceInfo(getResourceInfo_params_t &params);
 
+// Qt's thread pool passes each work record to its worker, and the finished
+// record back, under locks that ThreadSanitizer cannot see (Qt is not built
+// with it). These state that order for it where the record changes hands:
+// released by the side that wrote it, acquired by the side that reads it.
+// They do nothing in any other build.
+void workRecordReleased(const getResourceInfo_params_t &record);
+void workRecordAcquired(const getResourceInfo_params_t &record);
+
 // The model code shown for a raw card identifier.
 uint16_t cardModelCode(uint16_t rawIdentifier);
 // Carrier model 4862 is shown as 4871.

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace pat = vk7248fp_patternMath;
 
 vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi) : QDialog(parent), d_vi(vi)
@@ -79,6 +81,21 @@ vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi) : QDialog(par
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     buttonRow->addWidget(okButton);
     buttonRow->addStretch();
+
+    // The clock box is made before the groups (the layout needs it), but the
+    // keyboard goes through the dialog as it reads: groups, scans, clock, OK.
+    QWidget *order[] = {groupBoxes[0],       groupBoxes[1], groupBoxes[2], groupBoxes[3],
+                        groupBoxes[4],       groupBoxes[5], numOfScans,    clockBox->sourceBox(),
+                        clockBox->rateBox(), okButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void vk7248fp_acqSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Every showing starts at the first choice, Group 1.
+    groupBoxes[0]->setFocus(Qt::OtherFocusReason);
 }
 
 QCheckBox *vk7248fp_acqSetup::groupCheckBox(int group) const

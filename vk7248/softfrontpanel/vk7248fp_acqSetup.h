@@ -47,6 +47,9 @@ public slots:
     void setNumOfScansMax(int);
     void clkSrcSelected(int index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::array<QCheckBox *, groupCount> groupBoxes{};
     QSpinBox *numOfScans = nullptr;
