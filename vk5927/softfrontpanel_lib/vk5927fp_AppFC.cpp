@@ -49,6 +49,7 @@ vk5927fp_AppFC::vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnl
         for (int i = 0; i < 256; ++i)
             fcNumbers[i] = select.fcNumbers[i];
         fcCount = select.fcCount;
+        descriptor = select.descriptor;
     }
     setDemo(demoMode != 0);
 

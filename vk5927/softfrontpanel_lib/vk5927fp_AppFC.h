@@ -34,6 +34,7 @@ protected:
     int32_t demoMode = 0;
     int32_t fcNumbers[256] = {};
     int32_t fcCount = 0;
+    QString descriptor;
     bool isLxi = false;
     vk5927fp_genFC *fc;
 

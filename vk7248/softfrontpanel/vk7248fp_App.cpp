@@ -2,6 +2,7 @@
 
 #include "reportDriverStatus.h"
 #include "vk5927fp_About.h"
+#include "vk5927fp_genFC.h"
 #include "vk5927fp_messages.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
@@ -79,6 +80,16 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly, const QString &add
 
     const Identity id = hardwareIdentity(d_vi);
     aboutBox->addDevice(id.serialNumber, id.revision, id.deviceModel, QString(), QString());
+
+    vk7248fp_captureExport::Identity card;
+    card.descriptor = descriptor;
+    card.fcNumber = fcNumbers[0];
+    card.serialNumber = id.serialNumber;
+    card.demo = demoMode != 0;
+    card.software =
+        QStringLiteral("Kestrion 7248 Soft Front Panel ") + (fc ? fc->sfpVersion() : QString());
+    acqTab->setCardIdentity(card);
+    genTab->setCardIdentity(card);
 
     connect(this, &vk5927fp_AppFC::deviceReset, this, &vk7248fp_App::showCardDirections);
     // Ending the process from an error box stops a run first; the frame's own

@@ -2,6 +2,7 @@
 
 #include "vk7248.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_exportMath.h"
 #include "vk7248fp_measureMath.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
@@ -9,8 +10,11 @@
 #include "vk7248fp_reportQueue.h"
 #include "vk7248fp_runControls.h"
 
+#include <QAction>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +24,7 @@
 #include <bitset>
 #include <cstdlib>
 
+namespace em = vk7248fp_exportMath;
 namespace pat = vk7248fp_patternMath;
 
 vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi(vi)
@@ -35,6 +40,9 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
         vk7248fp_patternPlot::HelpAsIs, vk7248fp_patternPlot::SetScanPitch);
     plot->setBuffer(daqBuffer.data(), bufferWords);
     plot->setContent(numOfGroups, numOfScans, groups);
+    exporter = new vk7248fp_captureExport(
+        plot, [this] { return shownCapture; }, this);
+    exporter->saveDataAction()->setShortcut(QKeySequence::Save);
 
     auto *controls = new vk7248fp_runControls(
         {QStringLiteral("Displays the Data Acquisition Setup window"), QStringLiteral("Acquire"),
@@ -72,6 +80,9 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     connect(setupPb, &QPushButton::clicked, setup, &QDialog::exec);
     plot->setScanRate(
         vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
+    keepCapture(setup->clockSourceCode(), setup->scanRateHz());
+    // No acquisition took the first scans: a file gives the time it was written.
+    shownCapture.date = QDateTime();
 
     plot->selGrpToPlot();
 }
@@ -128,6 +139,7 @@ void vk7248fp_acqPatTab::startAcq()
         for (int i = 0; i < numOfGroups * numOfScans; ++i)
             daqBuffer[i] = uint16_t(std::rand());
         plot->setScanRate(vk7248fp_measureMath::knownScanRate(clkSrc, scanRate));
+        keepCapture(clkSrc, scanRate);
         showNewData();
         return;
     }
@@ -190,16 +202,33 @@ void vk7248fp_acqPatTab::runFinished()
     if (numOfScans == 0) {
         // The plot stays as drawn; its next redraw shows the empty buffer.
         plot->setContent(numOfGroups, 0, groups);
+        keepCapture(run->settings().clkSrc, run->settings().scanRate);
         return;
     }
     std::copy(run->data(), run->data() + size_t(numOfScans) * size_t(numOfGroups),
               daqBuffer.begin());
     plot->setScanRate(
         vk7248fp_measureMath::knownScanRate(run->settings().clkSrc, run->settings().scanRate));
+    keepCapture(run->settings().clkSrc, run->settings().scanRate);
     showNewData();
 }
 
 void vk7248fp_acqPatTab::showNewData()
 {
     plot->newData(numOfGroups, numOfScans, groups);
+}
+
+void vk7248fp_acqPatTab::keepCapture(int clockSource, double scanRate)
+{
+    shownCapture.buffer = daqBuffer.data();
+    shownCapture.groupMask = groups;
+    shownCapture.scans = std::clamp(numOfScans, 0, bufferWords / std::max(em::groupsIn(groups), 1));
+    shownCapture.clockSource = clockSource;
+    shownCapture.scanRateHz = vk7248fp_measureMath::knownScanRate(clockSource, scanRate);
+    shownCapture.date = QDateTime::currentDateTime();
+}
+
+void vk7248fp_acqPatTab::setCardIdentity(const vk7248fp_captureExport::Identity &identity)
+{
+    exporter->setIdentity(identity);
 }

@@ -2,6 +2,8 @@
 #define VK7248FP_ACQPATTAB_H
 
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_capture.h"
+#include "vk7248fp_captureExport.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -59,6 +61,13 @@ public:
     int groupMask() const { return groups; }
     int groupCount() const { return numOfGroups; }
 
+    // The plot's menu entries that keep and share the last capture: the
+    // scans the plot shows with the run's groups, rate and clock, until the
+    // next run brings new ones.
+    vk7248fp_captureExport *captureExport() const { return exporter; }
+    // Who took the captures, for the files.
+    void setCardIdentity(const vk7248fp_captureExport::Identity &identity);
+
 signals:
     void startStopSignal(bool stop);
 
@@ -72,8 +81,12 @@ private:
     void showProgress();
     void leaveRunningState();
     void showNewData();
+    // The scans now in the buffer become the capture that is saved.
+    void keepCapture(int clockSource, double scanRate);
 
     vk7248fp_patternPlot *plot = nullptr;
+    vk7248fp_captureExport *exporter = nullptr;
+    vk7248fp_capture shownCapture;
     QLabel *scansLabel = nullptr;
     QLabel *daqStateLabel = nullptr;
     QPushButton *setupPb = nullptr;

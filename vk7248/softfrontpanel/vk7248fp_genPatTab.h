@@ -1,6 +1,8 @@
 #ifndef VK7248FP_GENPATTAB_H
 #define VK7248FP_GENPATTAB_H
 
+#include "vk7248fp_capture.h"
+#include "vk7248fp_captureExport.h"
 #include "vk7248fp_genSetup.h"
 
 #include <QPointer>
@@ -59,6 +61,12 @@ public:
     int scanCount() const { return scansCollected; }
     int usedGroupCount() const { return usedGroups; }
 
+    // The plot's menu entries that keep and share the pattern as built: one
+    // period of the used groups with the set-up's rate and clock.
+    vk7248fp_captureExport *captureExport() const { return exporter; }
+    // Who the pattern is for, for the files.
+    void setCardIdentity(const vk7248fp_captureExport::Identity &identity);
+
 signals:
     void startStopSignal(bool stop);
 
@@ -72,8 +80,12 @@ private:
     void runFinished();
     void showProgress();
     void leaveRunningState();
+    // The pattern now in the buffer becomes the capture that is saved.
+    void keepCapture();
 
     vk7248fp_patternPlot *plot = nullptr;
+    vk7248fp_captureExport *exporter = nullptr;
+    vk7248fp_capture builtPattern;
     QLabel *scansLabel = nullptr;
     QLabel *genStateLabel = nullptr;
     QPushButton *setupPb = nullptr;
