@@ -19,3 +19,5 @@ export TSAN_OPTIONS
 # Qt is not instrumented; tsan.supp says what that leaves to ignore, and why.
 TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$ROOT/tests/tsan/tsan.supp" \
     QT_QPA_PLATFORM=offscreen "$BUILD_DIR/stress_findFC"
+TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$ROOT/tests/tsan/tsan.supp" \
+    "$BUILD_DIR/stress_patternRun"

@@ -205,8 +205,10 @@ bool vk7248fp_patternRun::start(const Settings &settings)
             watchGeneration();
         else
             watchAcquisition();
-        QMetaObject::invokeMethod(
-            this, [this, generationOfRun] { workerDone(generationOfRun); }, Qt::QueuedConnection);
+        // By name: the call and its argument are then made by Qt itself, which
+        // hands them to the owner's thread under its own lock.
+        QMetaObject::invokeMethod(this, "workerDone", Qt::QueuedConnection,
+                                  Q_ARG(int, generationOfRun));
     });
     return true;
 }

@@ -118,7 +118,8 @@ private:
     void sendRequestedStop(bool &stopSent);
     void waitBeforeNextLook(int64_t ns);
     void publish(int state, int32_t scans);
-    void workerDone(int run);
+    // The run's thread has ended; queued to the owner's thread.
+    Q_INVOKABLE void workerDone(int run);
 
     uint32_t d_vi = 0;
     Settings m_settings;
