@@ -8,6 +8,7 @@
 #include "vk5927fp_messages.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -38,6 +39,9 @@ vk5927fp_AppFC::vk5927fp_AppFC(vk5927fp_genFC *fc, int multiSelect, bool demoOnl
                 select.presetAddress(presetDescriptor, presetFcNumber);
             vk5927fp_centerOnScreen(&select);
             if (select.connectFC() == 0) {
+                // The search's threads, made ahead while the question was
+                // shown, end before the process does.
+                QThreadPool::globalInstance()->waitForDone();
                 std::fflush(stdout);
                 std::exit(0);
             }
