@@ -58,9 +58,12 @@ public:
                 ++underruns;
             else
                 ++others;
+            // Which report it was, for whoever reads the figures.
+            std::fprintf(stderr, "report: %s\n", qPrintable(box->text()));
             box->done(QMessageBox::No);
         });
-        timer.start(1);
+        // Often enough to answer a box at once, seldom enough to cost nothing.
+        timer.start(25);
     }
     int underruns = 0;
     int others = 0;

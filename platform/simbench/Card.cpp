@@ -181,6 +181,10 @@ ViStatus Card::startGeneration(int mask, int clock, double rate, int32_t scans,
     prepareRun(RunKind::Generate, mask, clock, rate, now);
     for (auto &r : m_record)
         r.clear();
+    // The record's room is taken now: growing it while the run plays would
+    // copy megabytes inside one call, a stall no card has.
+    for (int g : m_groups)
+        m_record[size_t(g)].reserve(kMaxRecordedScans);
     size_t n = m_groups.size();
     for (size_t s = 0; s < size_t(scans); ++s)
         for (size_t i = 0; i < n; ++i)
@@ -226,17 +230,25 @@ void Card::advance(int64_t now)
         if (m_count >= m_capacity)
             m_state = kEnd;
     } else if (m_kind == RunKind::Generate) {
-        while (m_done < due && m_count > 0) {
+        // The scans played since the last advance, at once: only the record
+        // (while it has room) and the outputs' last values are seen, so a
+        // run at the top rate costs the bench next to nothing once the record
+        // is full.
+        const size_t played =
+            size_t(std::min<int64_t>(std::max<int64_t>(due - m_done, 0), int64_t(m_count)));
+        if (played > 0) {
             for (size_t i = 0; i < n; ++i) {
-                uint8_t v = slot(m_head, i);
-                int g = m_groups[i];
-                m_latch[size_t(g)] = v;
-                if (m_record[size_t(g)].size() < kMaxRecordedScans)
-                    m_record[size_t(g)].push_back(v);
+                std::vector<uint8_t> &record = m_record[size_t(m_groups[i])];
+                const size_t keep = std::min(played, kMaxRecordedScans - record.size());
+                for (size_t k = 0; k < keep; ++k)
+                    record.push_back(slot((m_head + k) % m_capacity, i));
             }
-            m_head = (m_head + 1) % m_capacity;
-            --m_count;
-            ++m_done;
+            const size_t last = (m_head + played - 1) % m_capacity;
+            for (size_t i = 0; i < n; ++i)
+                m_latch[size_t(m_groups[i])] = slot(last, i);
+            m_head = (m_head + played) % m_capacity;
+            m_count -= played;
+            m_done += int64_t(played);
         }
         // Drained empty: the generation is over.
         if (m_count == 0)
@@ -298,12 +310,16 @@ ViStatus Card::appendScans(int32_t scans, const uint16_t *buffer, int64_t now, i
         return vk7248_ERROR_FIFO_TIMEOUT;
     }
     size_t n = m_groups.size();
+    size_t tail = (m_head + m_count) % m_capacity;
+    const uint16_t *word = buffer;
     for (size_t s = 0; s < size_t(scans); ++s) {
-        size_t tail = (m_head + m_count) % m_capacity;
+        uint8_t *row = &m_ring[tail * n];
         for (size_t i = 0; i < n; ++i)
-            slot(tail, i) = uint8_t(buffer[s * n + i] & 0xFF);
-        ++m_count;
+            row[i] = uint8_t(*word++ & 0xFF);
+        if (++tail == m_capacity)
+            tail = 0;
     }
+    m_count += size_t(scans);
     return VI_SUCCESS;
 }
 

@@ -138,14 +138,19 @@ void tst_vk7248fp_runPacing::infinitePollInterval_data()
     QTest::addColumn<int>("fifo");
     QTest::addColumn<int>("pairs");
     QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("level");
     QTest::addColumn<qint64>("ns");
     // Half the FIFO, 8192 scans, drains in 9.8304 ms.
-    QTest::newRow("top rate, one pair") << 16384 << 1 << 833333.333333 << qint64(2457600);
-    QTest::newRow("top rate, three pairs") << 16384 << 3 << 833333.333333 << qint64(819200);
-    QTest::newRow("unknown rate: the top rate") << 16384 << 3 << 0.0 << qint64(819200);
-    QTest::newRow("slow: a screen refresh") << 16384 << 1 << 10000.0 << qint64(16000000);
-    QTest::newRow("tiny FIFO: no spinning") << 100 << 3 << 833333.333333 << qint64(100000);
-    QTest::newRow("no pairs counts as one") << 16384 << 0 << 833333.333333 << qint64(2457600);
+    QTest::newRow("top rate, one pair") << 16384 << 1 << 833333.333333 << 4 << qint64(2457600);
+    QTest::newRow("top rate, three pairs") << 16384 << 3 << 833333.333333 << 4 << qint64(819200);
+    QTest::newRow("just refilled") << 16384 << 3 << 833333.333333 << 2 << qint64(819200);
+    QTest::newRow("level 3: four times sooner")
+        << 16384 << 3 << 833333.333333 << 3 << qint64(204800);
+    QTest::newRow("unknown rate: the top rate") << 16384 << 3 << 0.0 << 4 << qint64(819200);
+    QTest::newRow("slow: a screen refresh") << 16384 << 1 << 10000.0 << 4 << qint64(16000000);
+    QTest::newRow("slow, level 3") << 16384 << 1 << 10000.0 << 3 << qint64(16000000);
+    QTest::newRow("tiny FIFO: no spinning") << 100 << 3 << 833333.333333 << 3 << qint64(100000);
+    QTest::newRow("no pairs counts as one") << 16384 << 0 << 833333.333333 << 4 << qint64(2457600);
 }
 
 void tst_vk7248fp_runPacing::infinitePollInterval()
@@ -153,8 +158,9 @@ void tst_vk7248fp_runPacing::infinitePollInterval()
     QFETCH(int, fifo);
     QFETCH(int, pairs);
     QFETCH(double, rate);
+    QFETCH(int, level);
     QFETCH(qint64, ns);
-    QVERIFY(qAbs(pace::infinitePollIntervalNs(fifo, pairs, rate) - ns) <= 1);
+    QVERIFY(qAbs(pace::infinitePollIntervalNs(fifo, pairs, rate, level) - ns) <= 1);
 }
 
 void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain_data()
@@ -179,10 +185,17 @@ void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain()
     QFETCH(int, pairs);
     QFETCH(double, rate);
     const double halfDrainNs = double(fifo) / pairs / 2.0 / rate * 1e9;
-    const int64_t wait = pace::infinitePollIntervalNs(fifo, pairs, rate);
-    QVERIFY(wait >= pace::minPollIntervalNs);
-    QVERIFY(wait <= pace::maxPollIntervalNs);
-    QVERIFY(4.0 * double(wait) <= halfDrainNs + 1.0);
+    for (int level = 1; level <= 4; ++level) {
+        const int64_t wait = pace::infinitePollIntervalNs(fifo, pairs, rate, level);
+        QVERIFY(wait >= pace::minPollIntervalNs);
+        QVERIFY(wait <= pace::maxPollIntervalNs);
+        QVERIFY(4.0 * double(wait) <= halfDrainNs + 1.0);
+    }
+    // Found at level 3, the FIFO may be at the refill level already: the
+    // next look leaves most of the drain time for a late wake-up.
+    if (halfDrainNs >= 16.0 * double(pace::minPollIntervalNs))
+        QVERIFY(16.0 * double(pace::infinitePollIntervalNs(fifo, pairs, rate, 3)) <=
+                halfDrainNs + 1.0);
 }
 
 void tst_vk7248fp_runPacing::finitePollInterval_data()

@@ -288,8 +288,6 @@ void vk7248fp_patternRun::watchGeneration()
     ViInt32 nScans = 0;
     const bool infinite = m_settings.infinite;
     const int32_t length = std::max(m_settings.scans, 1);
-    const int64_t infiniteInterval =
-        pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs, m_settings.scanRate);
     bool stopSent = false;
     int looksAfterStop = 0;
 
@@ -331,7 +329,8 @@ void vk7248fp_patternRun::watchGeneration()
         }
         if ((infinite || nScans < length) && daqState != vk7248_STATE_END)
             waitBeforeNextLook(
-                infinite ? infiniteInterval
+                infinite ? pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs,
+                                                        m_settings.scanRate, fifoState)
                          : pace::finitePollIntervalNs(length, nScans, m_settings.scanRate));
     }
 

@@ -38,11 +38,12 @@ int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel)
     return std::max(freeScans(fifoSize, pairs, fifoLevel) / length, 1);
 }
 
-int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz)
+int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz, int fifoLevel)
 {
     const double rate = scanRateHz > 0.0 && std::isfinite(scanRateHz) ? scanRateHz : topScanRateHz;
     const double halfScans = double(std::max(fifoSize, 0)) / std::max(pairs, 1) / 2.0;
-    return heldInterval(halfScans / rate * 1e9 / 4.0);
+    const double quarter = halfScans / rate * 1e9 / 4.0;
+    return heldInterval(fifoLevel == 3 ? quarter / 4.0 : quarter);
 }
 
 int64_t finitePollIntervalNs(int targetScans, int doneScans, double scanRateHz)

@@ -34,13 +34,14 @@ int freeScans(int fifoSize, int pairs, int fifoLevel);
 // the start of an infinite generation.
 int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel);
 
-// Wait between looks at an infinite generation: a quarter of the time half
-// the FIFO takes to drain at `scanRateHz` (the top rate when the rate is not
-// known, 0 or less), held to minPollIntervalNs .. maxPollIntervalNs. From
-// level 3 upward the FIFO is more than half full, so four such waits pass
-// before it can run below the refill level and then as many more before it
-// is empty.
-int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz);
+// Wait between looks at an infinite generation after a look that found the
+// FIFO at `fifoLevel`: a quarter of the time half the FIFO takes to drain at
+// `scanRateHz` (the top rate when the rate is not known, 0 or less), held to
+// minPollIntervalNs .. maxPollIntervalNs. At level 3 the FIFO may be just
+// above the refill level and nothing was written: the next look comes four
+// times sooner, so that a wait the system oversleeps by milliseconds still
+// finds the FIFO before it is empty.
+int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz, int fifoLevel = 4);
 
 // Wait before the next look at a run that ends after `targetScans`, of which
 // `doneScans` are done: until the rest is due at `scanRateHz`, held to
