@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -147,8 +148,16 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer clock;
             clock.start();
+            // The run goes on its own thread; its end and the plot's paint
+            // come through the event loop.
+            QEventLoop loop;
+            QObject::connect(&tab, &vk7248fp_acqPatTab::startStopSignal, &loop, [&](bool stop) {
+                if (stop)
+                    loop.quit();
+            });
             tab.acquireButton()->click();
-            // The plot paints when the event loop comes round.
+            if (tab.isRunning())
+                loop.exec();
             QCoreApplication::processEvents();
             totals.push_back(double(clock.nsecsElapsed()) / 1e6);
             if (tab.scanCount() != 16384)
