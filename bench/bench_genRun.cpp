@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -48,28 +49,36 @@ const char *const heldBoxName = "heldBox";
 class BoxCounter : public QObject
 {
 public:
-    BoxCounter()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box->objectName() == QLatin1String(heldBoxName))
-                return;
-            if (box->text().startsWith(QLatin1String("FIFO underrun")))
-                ++underruns;
-            else
-                ++others;
-            // Which report it was, for whoever reads the figures.
-            std::fprintf(stderr, "report: %s\n", qPrintable(box->text()));
-            box->done(QMessageBox::No);
-        });
-        // Often enough to answer a box at once, seldom enough to cost nothing.
-        timer.start(25);
-    }
+    // Answers each box as it is shown, so that counting costs the run
+    // nothing while no box is up.
+    BoxCounter() { qApp->installEventFilter(this); }
+    ~BoxCounter() override { qApp->removeEventFilter(this); }
     int underruns = 0;
     int others = 0;
 
-private:
-    QTimer timer;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box || box->objectName() == QLatin1String(heldBoxName))
+            return false;
+        if (box->text().startsWith(QLatin1String("FIFO underrun")))
+            ++underruns;
+        else
+            ++others;
+        // Which report it was, for whoever reads the figures.
+        std::fprintf(stderr, "report: %s\n", qPrintable(box->text()));
+        // Answered once its own loop runs; a box closed while it is being
+        // shown would leave that loop waiting.
+        QPointer<QMessageBox> shown(box);
+        QTimer::singleShot(0, this, [shown] {
+            if (shown)
+                shown->done(QMessageBox::No);
+        });
+        return false;
+    }
 };
 
 template <typename Tab> void waitForEnd(Tab *tab)

@@ -6,6 +6,7 @@
 #include "TabTestSupport.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternRun.h"
+#include "vk7248fp_runPacing.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -59,6 +60,7 @@ private slots:
     void stopEndsRunWhateverTheQuery_data();
     void stopEndsRunWhateverTheQuery();
     void refusedStopKeepsRunGoing();
+    void idleAcquisitionLooksLessOften();
     void refillsKeepThePatternExact_data();
     void refillsKeepThePatternExact();
     void startFillsTheFifo();
@@ -248,6 +250,28 @@ void tst_vk7248fp_patternRun::stopEndsRunWhateverTheQuery()
     ViInt16 state = 0;
     QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
     QCOMPARE(int(state), vk7248_STATE_END);
+}
+
+// An acquisition on a clock that never ticks: each look that sees nothing
+// new waits twice as long as the one before, up to the ceiling, and the
+// owner hears of the run's progress only when it changes, not on every look.
+void tst_vk7248fp_patternRun::idleAcquisitionLooksLessOften()
+{
+    QSignalSpy shown(run.get(), &vk7248fp_patternRun::progressChanged);
+    QList<qint64> waits;
+    QVERIFY(runToEnd(endless(true), 0, [&](int pass) {
+        waits << run->lastWaitNs();
+        if (pass == 20)
+            run->stop();
+    }));
+    QCOMPARE(waits.size(), 20);
+    for (int i = 1; i < waits.size(); ++i)
+        QVERIFY2(waits[i] >= waits[i - 1], "an idle run looks more often");
+    QCOMPARE(waits.last(), qint64(vk7248fp_runPacing::maxIdleIntervalNs));
+    QVERIFY(waits.first() < waits.last());
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.count() <= 2, "the owner is told of looks that saw nothing new");
+    QCOMPARE(reports->count(), 0);
 }
 
 // A stop the card refuses is reported and changes nothing: the refills and

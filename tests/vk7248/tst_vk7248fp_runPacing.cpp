@@ -26,6 +26,9 @@ private slots:
     void neverWaitsThroughTheDrain();
     void finitePollInterval_data();
     void finitePollInterval();
+    void idleInterval_data();
+    void idleInterval();
+    void idleBackOffReachesItsCeiling();
 };
 
 void tst_vk7248fp_runPacing::refillNeeded_data()
@@ -221,6 +224,52 @@ void tst_vk7248fp_runPacing::finitePollInterval()
     QFETCH(double, rate);
     QFETCH(qint64, ns);
     QCOMPARE(pace::finitePollIntervalNs(target, done, rate), ns);
+}
+
+void tst_vk7248fp_runPacing::idleInterval_data()
+{
+    QTest::addColumn<qint64>("last");
+    QTest::addColumn<qint64>("paced");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<qint64>("ns");
+    const qint64 ceiling = pace::maxIdleIntervalNs;
+    QTest::newRow("first look") << qint64(0) << qint64(16000000) << false << qint64(16000000);
+    QTest::newRow("nothing changed doubles")
+        << qint64(16000000) << qint64(16000000) << false << qint64(32000000);
+    QTest::newRow("a change returns to the pace")
+        << qint64(64000000) << qint64(16000000) << true << qint64(16000000);
+    QTest::newRow("held at the ceiling") << ceiling << qint64(16000000) << false << ceiling;
+    QTest::newRow("just under the ceiling") << ceiling - 1 << qint64(16000000) << false << ceiling;
+    QTest::newRow("pace above the doubled wait")
+        << qint64(1000000) << qint64(10000000) << false << qint64(10000000);
+    QTest::newRow("pace above the ceiling") << ceiling << 2 * ceiling << false << 2 * ceiling;
+}
+
+void tst_vk7248fp_runPacing::idleInterval()
+{
+    QFETCH(qint64, last);
+    QFETCH(qint64, paced);
+    QFETCH(bool, changed);
+    QFETCH(qint64, ns);
+    QCOMPARE(pace::idleIntervalNs(last, paced, changed), ns);
+}
+
+// A clock that never ticks: the waits grow to the ceiling and stay there,
+// so an idle acquisition looks about eight times a second.
+void tst_vk7248fp_runPacing::idleBackOffReachesItsCeiling()
+{
+    const int64_t paced = pace::finitePollIntervalNs(1000, 0, 0.0);
+    int64_t wait = 0;
+    int looks = 0;
+    while (wait < pace::maxIdleIntervalNs && looks < 64) {
+        const int64_t next = pace::idleIntervalNs(wait, paced, false);
+        QVERIFY(next >= wait);
+        wait = next;
+        ++looks;
+    }
+    QCOMPARE(wait, pace::maxIdleIntervalNs);
+    QVERIFY(looks <= 8);
+    QCOMPARE(pace::idleIntervalNs(wait, paced, false), pace::maxIdleIntervalNs);
 }
 
 QTEST_MAIN(tst_vk7248fp_runPacing)

@@ -59,6 +59,17 @@ void vk7248fp_patternRun::publish(int state, int32_t scans)
     m_state = state;
     m_scans = scans;
     ++m_looks;
+    // The owner's labels follow at screen rate at most; a change held back
+    // here goes out with a later look.
+    if (m_abandoned || (state == m_shownState && scans == m_shownScans))
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_shownAt < std::chrono::milliseconds(33))
+        return;
+    m_shownAt = now;
+    m_shownState = state;
+    m_shownScans = scans;
+    emit progressChanged();
 }
 
 bool vk7248fp_patternRun::waitsForStep() const
@@ -157,6 +168,9 @@ bool vk7248fp_patternRun::start(const Settings &settings)
     m_state = 0;
     m_scans = 0;
     m_looks = 0;
+    m_shownState = -1;
+    m_shownScans = -1;
+    m_shownAt = {};
 
     const bool generation = settings.kind == Generation;
     if (generation) {
@@ -251,6 +265,9 @@ void vk7248fp_patternRun::watchAcquisition()
     const int32_t wanted = std::max(m_settings.scans, 0);
     bool stopSent = false;
     int looksAfterStop = 0;
+    int lastState = -1;
+    int32_t lastScans = -1;
+    m_lastWaitNs = 0;
 
     while (nScans < wanted && daqState != vk7248_STATE_END) {
         sendRequestedStop(stopSent);
@@ -265,8 +282,17 @@ void vk7248fp_patternRun::watchAcquisition()
             ++looksAfterStop;
             continue;
         }
-        if (nScans < wanted && daqState != vk7248_STATE_END)
-            waitBeforeNextLook(pace::finitePollIntervalNs(wanted, nScans, m_settings.scanRate));
+        if (nScans < wanted && daqState != vk7248_STATE_END) {
+            // An acquisition loses nothing by a late look (the card stops
+            // when its FIFO is full), so one that sees nothing happen, as on
+            // a clock that never ticks, looks less and less often.
+            const bool changed = daqState != lastState || nScans != lastScans;
+            lastState = daqState;
+            lastScans = nScans;
+            waitBeforeNextLook(pace::idleIntervalNs(
+                m_lastWaitNs, pace::finitePollIntervalNs(wanted, nScans, m_settings.scanRate),
+                changed));
+        }
     }
 
     tail(daqState);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -106,6 +107,10 @@ signals:
     void driverReport(int status, const QString &callText);
     // An infinite generation found its FIFO empty; the run then ends.
     void underrun();
+    // progress() shows something new; at most thirty times a second, and
+    // only when something changed, so that an idle run costs its owner
+    // nothing.
+    void progressChanged();
     // The run is over: the tail's calls are made and the data read back.
     void finished();
 
@@ -140,6 +145,10 @@ private:
     std::atomic<int32_t> m_scans{0};
     std::atomic<int64_t> m_looks{0};
     std::atomic<int64_t> m_lastWaitNs{0};
+    // What progressChanged() last announced, and when (the run's thread only).
+    int m_shownState = -1;
+    int32_t m_shownScans = -1;
+    std::chrono::steady_clock::time_point m_shownAt;
 
     mutable std::mutex m_waitMutex;
     std::condition_variable m_wake;

@@ -54,4 +54,11 @@ int64_t finitePollIntervalNs(int targetScans, int doneScans, double scanRateHz)
     return heldInterval(rest / scanRateHz * 1e9);
 }
 
+int64_t idleIntervalNs(int64_t lastWaitNs, int64_t pacedNs, bool changed)
+{
+    if (changed || lastWaitNs <= 0)
+        return pacedNs;
+    return std::max(pacedNs, std::min(2 * lastWaitNs, maxIdleIntervalNs));
+}
+
 } // namespace vk7248fp_runPacing

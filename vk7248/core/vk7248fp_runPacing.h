@@ -49,6 +49,16 @@ int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz, int f
 // not known.
 int64_t finitePollIntervalNs(int targetScans, int doneScans, double scanRateHz);
 
+// Longest wait of a run that sees nothing happen, such as an acquisition on
+// a clock that never ticks: it looks less and less often, up to this.
+constexpr int64_t maxIdleIntervalNs = 128'000'000;
+
+// The wait after a look that saw nothing change since the look before: twice
+// the last wait, up to maxIdleIntervalNs, but never less than `paced`, the
+// wait the run's pace asks for; after a change simply `paced`. A stop is
+// never held up by it: a stop ends any wait at once.
+int64_t idleIntervalNs(int64_t lastWaitNs, int64_t pacedNs, bool changed);
+
 } // namespace vk7248fp_runPacing
 
 #endif

@@ -66,9 +66,9 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     connect(run, &vk7248fp_patternRun::driverReport, reports,
             &vk7248fp_reportQueue::postDriverStatus);
     connect(run, &vk7248fp_patternRun::finished, this, &vk7248fp_acqPatTab::runFinished);
-    // The labels follow the run at screen rate, however fast it looks at the card.
-    labelTimer.setInterval(16);
-    connect(&labelTimer, &QTimer::timeout, this, &vk7248fp_acqPatTab::showProgress);
+    // The labels follow the run at screen rate at most, however fast it looks
+    // at the card, and not at all while nothing changes.
+    connect(run, &vk7248fp_patternRun::progressChanged, this, &vk7248fp_acqPatTab::showProgress);
 
     layout->addStretch();
 
@@ -171,7 +171,6 @@ void vk7248fp_acqPatTab::startAcq()
     setupPb->setEnabled(false);
     emit startStopSignal(false);
     showProgress();
-    labelTimer.start();
 }
 
 void vk7248fp_acqPatTab::showProgress()
@@ -186,7 +185,6 @@ void vk7248fp_acqPatTab::showProgress()
 
 void vk7248fp_acqPatTab::leaveRunningState()
 {
-    labelTimer.stop();
     acquiring = 0;
     acquirePb->setText(QStringLiteral("Acquire"));
     setupPb->setEnabled(true);

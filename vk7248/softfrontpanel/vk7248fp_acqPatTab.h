@@ -6,7 +6,6 @@
 #include "vk7248fp_captureExport.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -104,7 +103,6 @@ private:
     bool pressedWhileRunning = false;
     vk7248fp_patternRun *run = nullptr;
     vk7248fp_reportQueue *reports = nullptr;
-    QTimer labelTimer;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };
 

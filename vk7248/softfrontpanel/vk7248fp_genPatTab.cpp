@@ -69,9 +69,9 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
         reports->postError(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
     });
     connect(run, &vk7248fp_patternRun::finished, this, &vk7248fp_genPatTab::runFinished);
-    // The labels follow the run at screen rate, however fast it looks at the card.
-    labelTimer.setInterval(16);
-    connect(&labelTimer, &QTimer::timeout, this, &vk7248fp_genPatTab::showProgress);
+    // The labels follow the run at screen rate at most, however fast it looks
+    // at the card, and not at all while nothing changes.
+    connect(run, &vk7248fp_patternRun::progressChanged, this, &vk7248fp_genPatTab::showProgress);
 
     layout->addStretch();
 
@@ -173,7 +173,6 @@ void vk7248fp_genPatTab::startGen()
     setupPb->setEnabled(false);
     emit startStopSignal(false);
     showProgress();
-    labelTimer.start();
 }
 
 void vk7248fp_genPatTab::showProgress()
@@ -188,7 +187,6 @@ void vk7248fp_genPatTab::showProgress()
 
 void vk7248fp_genPatTab::leaveRunningState()
 {
-    labelTimer.stop();
     running = 0;
     generatePb->setText(QStringLiteral("Generate"));
     setupPb->setEnabled(true);

@@ -6,7 +6,6 @@
 #include "vk7248fp_genSetup.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -103,7 +102,6 @@ private:
     bool pressedWhileRunning = false;
     vk7248fp_patternRun *run = nullptr;
     vk7248fp_reportQueue *reports = nullptr;
-    QTimer labelTimer;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };
 
