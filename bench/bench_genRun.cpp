@@ -156,6 +156,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    // An optional second argument runs only the generation case of that name.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
 
     simbench::SimBench &bench = simbench::SimBench::instance();
     bench.loadBuiltIn();
@@ -181,6 +183,8 @@ int main(int argc, char *argv[])
     int others = 0;
     double cpuMax = 0.0;
     for (const Case &c : cases) {
+        if (!only.isEmpty() && only != c.name)
+            continue;
         const Outcome o = generate(vi, c.mask, c.length, seconds, c.boxSeconds);
         std::printf("gen_%s_underruns %d count\n", c.name, o.underruns);
         std::printf("gen_%s_cpu %.1f %%core\n", c.name, o.cpuPercent);

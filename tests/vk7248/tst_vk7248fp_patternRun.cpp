@@ -64,6 +64,8 @@ private slots:
     void refillsKeepThePatternExact_data();
     void refillsKeepThePatternExact();
     void startFillsTheFifo();
+    void shortPatternsKeepFifoOverHalf_data();
+    void shortPatternsKeepFifoOverHalf();
     void underrunEndsRun();
     void startRefusedStartsNothing();
     void abandonStopsCardInSilence_data();
@@ -373,6 +375,51 @@ void tst_vk7248fp_patternRun::startFillsTheFifo()
     const std::vector<uint16_t> pattern = testPattern(20, 1);
     for (size_t i = 0; i < played.size(); ++i)
         QCOMPARE(int(played[i]), int(pattern[i % 20]));
+}
+
+void tst_vk7248fp_patternRun::shortPatternsKeepFifoOverHalf_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("length");
+    QTest::newRow("one pair, 20 scans") << 0x01 << 20;
+    QTest::newRow("three pairs, 20 scans") << 0x15 << 20;
+    // Level 3 leaves room for 1365 scans of three pairs.
+    QTest::newRow("three pairs, 1365 scans") << 0x15 << 1365;
+}
+
+// At the top rate three pairs' FIFO holds 6.5 ms of scans. A pattern that
+// fits the room of a FIFO over half full is written whenever a look finds
+// it there, so no look ever finds it at half or below: a wake-up late by
+// milliseconds still finds scans to play.
+void tst_vk7248fp_patternRun::shortPatternsKeepFifoOverHalf()
+{
+    QFETCH(int, mask);
+    QFETCH(int, length);
+    const int groups = __builtin_popcount(unsigned(mask));
+    const std::vector<uint16_t> pattern = testPattern(length, groups);
+    vk7248fp_patternRun::Settings s;
+    s.kind = vk7248fp_patternRun::Generation;
+    s.groupMask = mask;
+    s.scanRate = 833333.333333;
+    s.scans = length;
+    s.infinite = true;
+    s.pattern = pattern.data();
+    int lowest = 4;
+    // Each pass moves the clock on to the run's next look and reads the
+    // level that look will find; the stepper adds a nanosecond.
+    QVERIFY(runToEnd(s, 1, [&](int pass) {
+        benchtest::bench().advanceClock(run->lastWaitNs() - 1);
+        ViInt16 state = 0;
+        ViInt16 level = 0;
+        ViInt32 scans = 0;
+        QCOMPARE(vk7248_checkAsyncIO(vi, &state, &level, &scans), VI_SUCCESS);
+        lowest = std::min(lowest, int(level));
+        if (pass == 200)
+            run->stop();
+    }));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    QCOMPARE(lowest, 3);
 }
 
 // Refills that come too late: the underrun is announced once, the run ends

@@ -33,21 +33,34 @@ private slots:
 
 void tst_vk7248fp_runPacing::refillNeeded_data()
 {
+    QTest::addColumn<int>("fifo");
+    QTest::addColumn<int>("pairs");
+    QTest::addColumn<int>("length");
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("needed");
-    QTest::newRow("empty: an underrun, not a refill") << 0 << false;
-    QTest::newRow("a quarter") << 1 << true;
-    QTest::newRow("half") << 2 << true;
-    QTest::newRow("three quarters") << 3 << false;
-    QTest::newRow("full") << 4 << false;
-    QTest::newRow("below the scale") << -1 << false;
-    QTest::newRow("above the scale") << 5 << false;
+    QTest::newRow("empty: an underrun, not a refill") << 16384 << 1 << 20 << 0 << false;
+    QTest::newRow("a quarter") << 16384 << 1 << 20 << 1 << true;
+    QTest::newRow("half") << 16384 << 1 << 20 << 2 << true;
+    QTest::newRow("half, longest pattern") << 16384 << 1 << 8192 << 2 << true;
+    QTest::newRow("three quarters, short pattern") << 16384 << 3 << 20 << 3 << true;
+    // Level 3 leaves a quarter of the words: 4096 scans, or 1365 on three pairs.
+    QTest::newRow("three quarters, a quarter's pattern") << 16384 << 1 << 4096 << 3 << true;
+    QTest::newRow("three quarters, pattern too long") << 16384 << 1 << 4097 << 3 << false;
+    QTest::newRow("three quarters, three pairs, too long") << 16384 << 3 << 1366 << 3 << false;
+    QTest::newRow("three quarters, no length") << 16384 << 1 << 0 << 3 << true;
+    QTest::newRow("full") << 16384 << 1 << 1 << 4 << false;
+    QTest::newRow("below the scale") << 16384 << 1 << 20 << -1 << false;
+    QTest::newRow("above the scale") << 16384 << 1 << 20 << 5 << false;
+    QTest::newRow("no FIFO, three quarters") << 0 << 1 << 1 << 3 << false;
 }
 
 void tst_vk7248fp_runPacing::refillNeeded()
 {
+    QFETCH(int, fifo);
+    QFETCH(int, pairs);
+    QFETCH(int, length);
     QFETCH(int, level);
-    QTEST(pace::refillNeeded(level), "needed");
+    QTEST(pace::refillNeeded(fifo, pairs, length, level), "needed");
 }
 
 void tst_vk7248fp_runPacing::freeScans_data()
@@ -117,7 +130,7 @@ void tst_vk7248fp_runPacing::refillAlwaysFits_data()
 }
 
 // For every pattern length the set-up allows (up to half of what the FIFO
-// holds) and both refill levels, what a refill writes fits the room the
+// holds) and every level that gets a refill, what a refill writes fits the room the
 // level leaves, so the card takes it at once.
 void tst_vk7248fp_runPacing::refillAlwaysFits()
 {
@@ -125,10 +138,12 @@ void tst_vk7248fp_runPacing::refillAlwaysFits()
     QFETCH(int, pairs);
     const int capacity = fifo / pairs;
     const int longest = std::max(fifo / (2 * pairs), 1);
-    for (int level = 1; level <= 2; ++level) {
+    for (int level = 1; level <= 3; ++level) {
         // The most scans the level allows in the FIFO.
         const int held = level * fifo / (4 * pairs);
         for (int length = 1; length <= longest; ++length) {
+            if (!pace::refillNeeded(fifo, pairs, length, level))
+                continue;
             const int written = pace::refillRepetitions(fifo, pairs, length, level) * length;
             QVERIFY2(written + held <= capacity,
                      qPrintable(QStringLiteral("length %1, level %2").arg(length).arg(level)));

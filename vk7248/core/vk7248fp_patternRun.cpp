@@ -327,6 +327,7 @@ void vk7248fp_patternRun::watchGeneration()
             break;
         const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
         report(check, checkGenCall);
+        int paceLevel = fifoState;
         // A failed query leaves the FIFO level unknown: it is no underrun.
         // After a stop the card empties its FIFO on purpose and nothing more
         // is written.
@@ -338,12 +339,16 @@ void vk7248fp_patternRun::watchGeneration()
                     emit underrun();
                 break;
             }
-            if (pace::refillNeeded(fifoState)) {
+            if (pace::refillNeeded(m_settings.fifoSize, m_pairs, length, fifoState)) {
                 const int reps =
                     pace::refillRepetitions(m_settings.fifoSize, m_pairs, length, fifoState);
                 const int32_t scans = std::min<int64_t>(int64_t(reps) * length,
                                                         int64_t(m_refill.size()) / m_usedGroups);
                 report(vk7248_writeAsyncIO(d_vi, scans, nullptr, m_refill.data()), writeCall);
+                // Topped up from level 3, the FIFO is no longer near the
+                // refill level: the next look need not come early.
+                if (fifoState == 3)
+                    paceLevel = 4;
             }
         }
         if (!infinite)
@@ -356,7 +361,7 @@ void vk7248fp_patternRun::watchGeneration()
         if ((infinite || nScans < length) && daqState != vk7248_STATE_END)
             waitBeforeNextLook(
                 infinite ? pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs,
-                                                        m_settings.scanRate, fifoState)
+                                                        m_settings.scanRate, paceLevel)
                          : pace::finitePollIntervalNs(length, nScans, m_settings.scanRate));
     }
 

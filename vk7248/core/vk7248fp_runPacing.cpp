@@ -16,11 +16,6 @@ int64_t heldInterval(double ns)
 }
 } // namespace
 
-bool refillNeeded(int fifoLevel)
-{
-    return fifoLevel == 1 || fifoLevel == 2;
-}
-
 int freeScans(int fifoSize, int pairs, int fifoLevel)
 {
     if (fifoSize <= 0 || pairs <= 0 || fifoLevel >= 4)
@@ -29,6 +24,13 @@ int freeScans(int fifoSize, int pairs, int fifoLevel)
     // Level q holds at most q quarters of the words, that is this many scans.
     const int64_t held = int64_t(std::max(fifoLevel, 0)) * fifoSize / (4 * int64_t(pairs));
     return int(std::max<int64_t>(capacity - held, 0));
+}
+
+bool refillNeeded(int fifoSize, int pairs, int length, int fifoLevel)
+{
+    if (fifoLevel == 1 || fifoLevel == 2)
+        return true;
+    return fifoLevel == 3 && freeScans(fifoSize, pairs, 3) >= std::max(length, 1);
 }
 
 int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel)

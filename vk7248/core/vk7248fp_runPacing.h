@@ -19,9 +19,13 @@ constexpr int64_t minPollIntervalNs = 100'000;
 // The card's top scan rate, assumed for a clock whose rate is not known.
 constexpr double topScanRateHz = 833333.333333;
 
-// A FIFO of level 1 or 2 (at most half full) gets a refill; 0 is an underrun
-// and 3 or 4 need nothing yet.
-bool refillNeeded(int fifoLevel);
+// A FIFO of level 1 or 2 (at most half full) gets a refill, and so does one
+// of level 3 when a whole repetition of the `length`-scan pattern surely
+// fits the room that level leaves: a FIFO kept over half full rides out a
+// late wake-up of several milliseconds even when it holds only a few
+// milliseconds of scans (three pairs at the top rate). 0 is an underrun and
+// 4 needs nothing yet.
+bool refillNeeded(int fifoSize, int pairs, int length, int fifoLevel);
 
 // Scans a FIFO of `fifoSize` words surely has room for at `fifoLevel`, when
 // each scan takes one word per pair of groups in use: its capacity less the
@@ -37,10 +41,11 @@ int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel);
 // Wait between looks at an infinite generation after a look that found the
 // FIFO at `fifoLevel`: a quarter of the time half the FIFO takes to drain at
 // `scanRateHz` (the top rate when the rate is not known, 0 or less), held to
-// minPollIntervalNs .. maxPollIntervalNs. At level 3 the FIFO may be just
-// above the refill level and nothing was written: the next look comes four
-// times sooner, so that a wait the system oversleeps by milliseconds still
-// finds the FIFO before it is empty.
+// minPollIntervalNs .. maxPollIntervalNs. At level 3 with nothing written
+// (a pattern too long for the room that level leaves) the FIFO may be just
+// above the refill level: the next look comes four times sooner, so that a
+// wait the system oversleeps by milliseconds still finds the FIFO before it
+// is empty. A caller that refilled at level 3 passes 4.
 int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz, int fifoLevel = 4);
 
 // Wait before the next look at a run that ends after `targetScans`, of which
