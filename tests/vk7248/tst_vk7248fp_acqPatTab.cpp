@@ -61,8 +61,6 @@ private slots:
 
     void construction();
     void metaObjectOrder();
-    void stateNames_data();
-    void stateNames();
     void demoRun_data();
     void demoRun();
 
@@ -185,27 +183,6 @@ void tst_vk7248fp_acqPatTab::metaObjectOrder()
     QCOMPARE(mo.method(mo.methodOffset()).methodType(), QMetaMethod::Signal);
 }
 
-void tst_vk7248fp_acqPatTab::stateNames_data()
-{
-    QTest::addColumn<int>("state");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("1") << 1 << "Idle";
-    QTest::newRow("2") << 2 << "Armed";
-    QTest::newRow("3") << 3 << "Pre-Trig";
-    QTest::newRow("4") << 4 << "Post-Trig";
-    QTest::newRow("5") << 5 << "End";
-    QTest::newRow("0 before a query") << 0 << "Unknown";
-    QTest::newRow("6") << 6 << "Unknown";
-    QTest::newRow("negative") << -1 << "Unknown";
-    QTest::newRow("largest") << 32767 << "Unknown";
-}
-
-void tst_vk7248fp_acqPatTab::stateNames()
-{
-    QFETCH(int, state);
-    QTEST(vk7248fp_acqPatTab::stateName(state), "name");
-}
-
 void tst_vk7248fp_acqPatTab::demoRun_data()
 {
     QTest::addColumn<int>("mask");
@@ -298,7 +275,7 @@ void tst_vk7248fp_acqPatTab::acquiresStimulusEndToEnd()
                       << QString::number(t->setupButton()->isEnabled())
                       << QString::number(signal.count());
         if (pass == 40)
-            duringRun << vk7248fp_acqPatTab::stateName(t->patternRun()->progress().state);
+            duringRun << vk7248fp_patternRun::stateName(t->patternRun()->progress().state);
     });
     t->acquireButton()->click();
     QVERIFY(waitForRunEnd(t));
@@ -365,7 +342,7 @@ void tst_vk7248fp_acqPatTab::noExternalClockStaysArmedUntilStop()
     RunStepper stepper(t->patternRun(), 10 * kMs, [&](int pass) {
         if (pass % 25 == 0) {
             const auto p = t->patternRun()->progress();
-            states << vk7248fp_acqPatTab::stateName(p.state) << QString::number(p.scans);
+            states << vk7248fp_patternRun::stateName(p.state) << QString::number(p.scans);
         }
         if (pass == 100)
             t->acquireButton()->click(); // "Stop"

@@ -341,7 +341,7 @@ void tst_vk7248fp_genPatTab::onePassPlaysPattern()
         if (pass == 1)
             duringRun << t->generateButton()->text()
                       << QString::number(t->setupButton()->isEnabled())
-                      << vk7248fp_genPatTab::stateName(t->patternRun()->progress().state);
+                      << vk7248fp_patternRun::stateName(t->patternRun()->progress().state);
     });
     t->generateButton()->click();
     QVERIFY(waitForRunEnd(t));

@@ -148,6 +148,8 @@ void tst_vk7248fp_patternRun::stateNames_data()
     QTest::newRow("5") << 5 << "End";
     QTest::newRow("before the first query") << 0 << "Unknown";
     QTest::newRow("not a state") << 6 << "Unknown";
+    QTest::newRow("negative") << -1 << "Unknown";
+    QTest::newRow("largest") << 32767 << "Unknown";
 }
 
 void tst_vk7248fp_patternRun::stateNames()

@@ -60,7 +60,8 @@ public:
     ~vk7248fp_patternRun() override;
 
     // The state label's text for a driver state: the five names, and
-    // "Unknown" for anything else (the 0 before the first successful query).
+    // "Unknown" for anything else (the 0 before the first successful query,
+    // or a value the driver should not give).
     static QString stateName(int state);
 
     // Sets the directions of the run's groups (the others keep what the card

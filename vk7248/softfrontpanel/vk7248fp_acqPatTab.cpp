@@ -94,11 +94,6 @@ vk7248fp_acqPatTab::~vk7248fp_acqPatTab()
     requestStop();
 }
 
-QString vk7248fp_acqPatTab::stateName(int state)
-{
-    return vk7248fp_patternRun::stateName(state);
-}
-
 void vk7248fp_acqPatTab::requestStop()
 {
     if (!acquiring)
@@ -180,7 +175,7 @@ void vk7248fp_acqPatTab::showProgress()
     if (p.looks == 0)
         return;
     scansLabel->setText(tr("%1").arg(p.scans));
-    daqStateLabel->setText(stateName(p.state));
+    daqStateLabel->setText(vk7248fp_patternRun::stateName(p.state));
 }
 
 void vk7248fp_acqPatTab::leaveRunningState()

@@ -37,11 +37,6 @@ public:
     vk7248fp_acqPatTab(QWidget *setupParent, uint32_t d_vi);
     ~vk7248fp_acqPatTab() override;
 
-    // The state label's text for a driver state: the five names, and
-    // "Unknown" for anything else (the 0 before the first successful query,
-    // or a value the driver should not give).
-    static QString stateName(int state);
-
     // Ends a run in progress for a window that is closing: the driver is
     // told to stop, no report follows (the user said exit), and the run is
     // over when this returns. Nothing happens when idle.

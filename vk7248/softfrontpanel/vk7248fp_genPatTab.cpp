@@ -90,11 +90,6 @@ vk7248fp_genPatTab::~vk7248fp_genPatTab()
     requestStop();
 }
 
-QString vk7248fp_genPatTab::stateName(int state)
-{
-    return vk7248fp_patternRun::stateName(state);
-}
-
 void vk7248fp_genPatTab::requestStop()
 {
     if (!running)
@@ -182,7 +177,7 @@ void vk7248fp_genPatTab::showProgress()
     if (p.looks == 0)
         return;
     scansLabel->setText(tr("%1").arg(p.scans));
-    genStateLabel->setText(stateName(p.state));
+    genStateLabel->setText(vk7248fp_patternRun::stateName(p.state));
 }
 
 void vk7248fp_genPatTab::leaveRunningState()
