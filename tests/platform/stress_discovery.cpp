@@ -2,6 +2,7 @@
 // carriers, read their tables, registers and attributes, and close again,
 // while other threads open cards, run them and search.  Built on its own under
 // ThreadSanitizer by scripts/tsan-platform.sh; any race report fails it there.
+#include "../common/StressCheck.h"
 #include "SimBench.h"
 #include "visa.h"
 #include "vk5927.h"
@@ -19,16 +20,10 @@ constexpr int kThreads = 128;
 constexpr int kCarriers = 48;
 constexpr int kRounds = 12;
 
-std::atomic<int> g_passed{0};
-std::atomic<int> g_failed{0};
-
 void expect(bool ok, const char *what, int thread)
 {
-    if (ok) {
-        ++g_passed;
-    } else if (++g_failed <= 20) {
-        std::fprintf(stderr, "thread %d: %s\n", thread, what);
-    }
+    const std::string where = "thread " + std::to_string(thread);
+    stresscheck::expect(ok, what, where.c_str());
 }
 
 std::string lxi(int i)
@@ -173,6 +168,5 @@ int main()
     viClose(rm);
     expect(bench.openObjects() == 0, "everything closed and released", -1);
 
-    std::printf("stress_discovery: %d passed, %d failed\n", g_passed.load(), g_failed.load());
-    return g_failed.load() == 0 ? 0 : 1;
+    return stresscheck::finish("stress_discovery");
 }

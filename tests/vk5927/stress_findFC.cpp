@@ -5,6 +5,7 @@
 // threads are still being made ahead for it. Every search must find the same
 // tree and close all it opened. A plain program, so that scripts/run-tsan.sh
 // can build it with ThreadSanitizer together with the common library.
+#include "../common/StressCheck.h"
 #include "FakeCard.h"
 #include "SimBench.h"
 #include "visa.h"
@@ -27,17 +28,7 @@ constexpr int kCarriers = 200;
 constexpr int kSearches = 4;
 constexpr int kCardThreads = 2;
 
-int g_passed = 0;
-int g_failed = 0;
-
-void expect(bool ok, const char *what)
-{
-    if (ok) {
-        ++g_passed;
-    } else if (++g_failed <= 20) {
-        std::fprintf(stderr, "failed: %s\n", what);
-    }
-}
+using stresscheck::expect;
 
 std::string address(int i)
 {
@@ -125,6 +116,5 @@ int main(int argc, char **argv)
         t.join();
     expect(bench.openObjects() == 0, "everything closed and released");
 
-    std::printf("stress_findFC: %d passed, %d failed\n", g_passed, g_failed);
-    return g_failed == 0 ? 0 : 1;
+    return stresscheck::finish("stress_findFC");
 }

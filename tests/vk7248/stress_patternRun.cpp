@@ -5,6 +5,7 @@
 // card stopped and nothing left open. A plain program, so that
 // scripts/run-tsan.sh can build it with ThreadSanitizer with the card's
 // windowless library.
+#include "../common/StressCheck.h"
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_patternRun.h"
@@ -20,17 +21,7 @@
 
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-
-void expect(bool ok, const char *what)
-{
-    if (ok) {
-        ++g_passed;
-    } else if (++g_failed <= 20) {
-        std::fprintf(stderr, "failed: %s\n", what);
-    }
-}
+using stresscheck::expect;
 
 const char *const kBench = R"({"resources": [{"descriptor": "VXI0::3::INSTR", "slot": 3,
     "carrierModel": 4862, "positions": 1,
@@ -123,6 +114,5 @@ int main(int argc, char *argv[])
     }
     vk7248_close(vi);
     expect(bench.openObjects() == 0, "nothing left open");
-    std::printf("stress_patternRun: %d checks passed, %d failed\n", g_passed, g_failed);
-    return g_failed == 0 ? 0 : 1;
+    return stresscheck::finish("stress_patternRun", " checks");
 }
