@@ -6,6 +6,7 @@
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
 #include "vk7248fp_patternMath.h"
+#include "vk7248fp_statusText.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -15,10 +16,12 @@
 namespace parse = vk7248cli_parse;
 
 namespace {
-const char *const getDirectionsCall = "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
-                                      "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])";
-const char *const setDirectionsCall = "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], "
-                                      "grpDir[2], grpDir[3], grpDir[4], grpDir[5])";
+using vk7248fp_statusText::getDirectionsCall;
+using vk7248fp_statusText::getFifoSizeCall;
+using vk7248fp_statusText::readGroupCall;
+using vk7248fp_statusText::readSerialNoCall;
+using vk7248fp_statusText::setDirectionsCall;
+using vk7248fp_statusText::writeGroupCall;
 
 QCommandLineOption jsonOption()
 {
@@ -119,8 +122,7 @@ int vk7248cli_cardCommands::info(const QStringList &arguments)
     ViUInt32 serial = 0;
     char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
     const bool serialRead =
-        check(vk7248_readSerialNo(vi, &serial, subtype),
-              QStringLiteral("vk7248_readSerialNo(d_vi, &serialNumber, subtype)"));
+        check(vk7248_readSerialNo(vi, &serial, subtype), QString::fromLatin1(readSerialNoCall));
     subtype[vk7248_SUBTYPE_BUFLEN] = 0;
     char revision[vk7248_INSTR_REVISION_BUFLEN + 1] = {};
     char driverRevision[vk7248_DRIVER_REVISION_BUFLEN + 1] = {};
@@ -130,7 +132,7 @@ int vk7248cli_cardCommands::info(const QStringList &arguments)
     driverRevision[vk7248_DRIVER_REVISION_BUFLEN] = 0;
     ViInt16 fifo = 0;
     const ViStatus fifoStatus = vk7248_getFifoSize(vi, &fifo);
-    check(fifoStatus, QStringLiteral("vk7248_getFifoSize(d_vi, &fifoSize)"));
+    check(fifoStatus, QString::fromLatin1(getFifoSizeCall));
 
     const QString serialText = serialRead
                                    ? QString::asprintf("%08lx", static_cast<unsigned long>(serial))
@@ -243,7 +245,7 @@ int vk7248cli_cardCommands::read(const QStringList &arguments)
     for (int g : groups) {
         ViInt16 value = 0;
         if (!check(vk7248_readGroup(session.vi(), ViUInt16(vk7248_8BIT_GROUP1 + g - 1), &value),
-                   QStringLiteral("vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)")))
+                   QString::fromLatin1(readGroupCall)))
             return failure();
         text += hexByte(value) + QLatin1Char('\n');
         json.insert(QString::number(g), value & 0xFF);
@@ -316,7 +318,7 @@ int vk7248cli_cardCommands::write(const QStringList &arguments)
     for (const auto &[g, value] : writes)
         if (!check(vk7248_writeGroup(session.vi(), ViUInt16(vk7248_8BIT_GROUP1 + g - 1),
                                      ViInt16(value)),
-                   QStringLiteral("vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1+gId, val)")))
+                   QString::fromLatin1(writeGroupCall)))
             return failure();
     return failure();
 }

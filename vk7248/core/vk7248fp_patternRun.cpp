@@ -3,6 +3,7 @@
 #include "vk7248.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_runPacing.h"
+#include "vk7248fp_statusText.h"
 
 #include <algorithm>
 #include <bitset>
@@ -12,10 +13,8 @@ namespace pat = vk7248fp_patternMath;
 namespace pace = vk7248fp_runPacing;
 
 namespace {
-const char *const getDirectionsCall = "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
-                                      "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])";
-const char *const setDirectionsCall = "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], "
-                                      "grpDir[2], grpDir[3], grpDir[4], grpDir[5])";
+using vk7248fp_statusText::getDirectionsCall;
+using vk7248fp_statusText::setDirectionsCall;
 const char *const startAcqCall = "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)";
 const char *const startGenCall =
     "vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, scansCollected, daqBuffer)";

@@ -10,6 +10,7 @@
 #include "vk7248fp_globals.h"
 #include "vk7248fp_grpCtrl.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_statusText.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -134,7 +135,7 @@ vk7248fp_App::Identity vk7248fp_App::hardwareIdentity(uint32_t vi)
     // One spare byte each keeps the texts terminated whatever the driver wrote.
     char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
     const ViStatus status = vk7248_readSerialNo(vi, &serialNumber, subtype);
-    reportDriverStatus(status, "vk7248_readSerialNo(d_vi, &serialNumber, subtype)");
+    reportDriverStatus(status, vk7248fp_statusText::readSerialNoCall);
     subtype[vk7248_SUBTYPE_BUFLEN] = 0;
     if (status < 0) {
         // The call's outputs are undefined after an error.
@@ -218,8 +219,7 @@ void vk7248fp_App::showCardDirections()
     ViInt16 grpDir[6] = {};
     const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
                                                       &grpDir[3], &grpDir[4], &grpDir[5]);
-    reportDriverStatus(status, "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
-                               "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])");
+    reportDriverStatus(status, vk7248fp_statusText::getDirectionsCall);
     if (status < 0)
         return;
     for (int g = 0; g < 6; ++g)

@@ -5,6 +5,7 @@
 #include "vk7248.h"
 #include "vk7248fp_clockSetting.h"
 #include "vk7248fp_patternMath.h"
+#include "vk7248fp_statusText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,7 @@ vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi) : QDialog(par
     } else {
         ViInt16 reportedSize = 0;
         const ViStatus status = vk7248_getFifoSize(d_vi, &reportedSize);
-        reportDriverStatus(status, "vk7248_getFifoSize(d_vi, &fifoSize)");
+        reportDriverStatus(status, vk7248fp_statusText::getFifoSizeCall);
         fifoSize = pat::workingFifoSize(reportedSize, status);
     }
 

@@ -9,6 +9,7 @@
 #include "vk7248fp_loadProgress.h"
 #include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
+#include "vk7248fp_statusText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +113,7 @@ vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, uint32_t vi) : QDialog(par
     } else {
         ViInt16 reportedSize = 0;
         const ViStatus status = vk7248_getFifoSize(d_vi, &reportedSize);
-        reportDriverStatus(status, "vk7248_getFifoSize(d_vi, &fifoSize)");
+        reportDriverStatus(status, vk7248fp_statusText::getFifoSizeCall);
         fifoSize = pat::workingFifoSize(reportedSize, status);
     }
 

@@ -4,6 +4,7 @@
 #include "vk5927fp_binSwitch.h"
 #include "vk5927fp_led.h"
 #include "vk7248.h"
+#include "vk7248fp_statusText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -101,8 +102,7 @@ void vk7248fp_grpCtrl::dirChanged(int index)
     ViInt16 grpDir[6] = {0, 0, 0, 0, 0, 0};
     const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
                                                       &grpDir[3], &grpDir[4], &grpDir[5]);
-    reportDriverStatus(status, "vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], "
-                               "&grpDir[2], &grpDir[3], &grpDir[4], &grpDir[5])");
+    reportDriverStatus(status, vk7248fp_statusText::getDirectionsCall);
     // After an error the six directions are unknown; writing guesses back could
     // turn another group's outputs around, so nothing is written.
     if (status < 0)
@@ -119,8 +119,7 @@ void vk7248fp_grpCtrl::dirChanged(int index)
     }
     reportDriverStatus(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3],
                                                  grpDir[4], grpDir[5]),
-                       "vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], "
-                       "grpDir[3], grpDir[4], grpDir[5])");
+                       vk7248fp_statusText::setDirectionsCall);
 }
 
 void vk7248fp_grpCtrl::pbClicked()
@@ -133,13 +132,13 @@ void vk7248fp_grpCtrl::pbClicked()
                 val |= ViInt16(1 << k);
         if (d_vi != 0) {
             lastStatus = vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1 + gId, val);
-            reportDriverStatus(lastStatus, "vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1+gId, val)");
+            reportDriverStatus(lastStatus, vk7248fp_statusText::writeGroupCall);
         }
         return;
     }
     if (d_vi != 0) {
         lastStatus = vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1 + gId, &val);
-        reportDriverStatus(lastStatus, "vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)");
+        reportDriverStatus(lastStatus, vk7248fp_statusText::readGroupCall);
     } else {
         val = static_cast<ViInt16>(std::rand());
     }
