@@ -136,11 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Open latencies are stepped, not slept.
     bench.useManualClock();
     bench.load(description);
+    // A carrier whose release an earlier file made fail stays attached across
+    // loads, as a held attachment does on purpose; only this walk is judged.
+    const size_t leftBefore = bench.openObjects();
     walkBench();
     // A file may make closing itself fail; only otherwise must all be closed.
     bool closingFails = false;
     for (const simbench::FaultSpec &f : description.faults)
         closingFails = closingFails || f.call == "viClose" || f.call == "vk5927_releaseCarrier";
-    require(closingFails || bench.openObjects() == 0, "sessions left open after the walk");
+    require(closingFails || bench.openObjects() == leftBefore, "sessions left open after the walk");
     return 0;
 }
