@@ -812,8 +812,8 @@ void tst_vk7248fp_genPatTab::clockSourcesReachTheCard()
     QCOMPARE(start.rate, 250000.0);
     QCOMPARE(start.mask, 0x12);
     QCOMPARE(start.status, int(VI_SUCCESS));
-    // An infinite run starts with the FIFO full of whole repetitions.
-    QCOMPARE(start.scans, infinite ? 8150 : 50);
+    // An infinite run starts with the FIFO full: two pairs, 8192 scans.
+    QCOMPARE(start.scans, infinite ? 8192 : 50);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

@@ -64,8 +64,8 @@ private slots:
     void refillsKeepThePatternExact_data();
     void refillsKeepThePatternExact();
     void startFillsTheFifo();
-    void shortPatternsKeepFifoOverHalf_data();
-    void shortPatternsKeepFifoOverHalf();
+    void everyLookTopsTheFifoUp_data();
+    void everyLookTopsTheFifoUp();
     void underrunEndsRun();
     void startRefusedStartsNothing();
     void abandonStopsCardInSilence_data();
@@ -359,9 +359,9 @@ void tst_vk7248fp_patternRun::refillsKeepThePatternExact()
     }
 }
 
-// An infinite generation of a short pattern starts with the FIFO full of
-// whole repetitions: at the top rate 20 scans alone last 24 us, the full
-// FIFO almost 20 ms, so a first look 19 ms after the start finds no underrun.
+// An infinite generation of a short pattern starts with the FIFO full: at
+// the top rate 20 scans alone last 24 us, the full FIFO almost 20 ms, so a
+// first look 19 ms after the start finds no underrun.
 void tst_vk7248fp_patternRun::startFillsTheFifo()
 {
     vk7248fp_patternRun::Settings s = endless(false);
@@ -372,28 +372,32 @@ void tst_vk7248fp_patternRun::startFillsTheFifo()
     }));
     QCOMPARE(underruns->count(), 0);
     QCOMPARE(reportsOf(*reports), QList<Report>{});
+    QCOMPARE(benchtest::bench().lastRunStart(kCarrier, 1).scans, 16384);
     const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
-    QVERIFY(played.size() > 16380); // the start's 819 repetitions, then the refill
+    QVERIFY(played.size() > 16384); // the start's FIFO, then the refill
     const std::vector<uint16_t> pattern = testPattern(20, 1);
     for (size_t i = 0; i < played.size(); ++i)
         QCOMPARE(int(played[i]), int(pattern[i % 20]));
 }
 
-void tst_vk7248fp_patternRun::shortPatternsKeepFifoOverHalf_data()
+void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp_data()
 {
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("length");
     QTest::newRow("one pair, 20 scans") << 0x01 << 20;
+    QTest::newRow("one pair, longest") << 0x01 << 8192;
     QTest::newRow("three pairs, 20 scans") << 0x15 << 20;
-    // Level 3 leaves room for 1365 scans of three pairs.
-    QTest::newRow("three pairs, 1365 scans") << 0x15 << 1365;
+    QTest::newRow("three pairs, 1366 scans") << 0x15 << 1366;
+    QTest::newRow("three pairs, longest") << 0x15 << 2730;
 }
 
-// At the top rate three pairs' FIFO holds 6.5 ms of scans. A pattern that
-// fits the room of a FIFO over half full is written whenever a look finds
-// it there, so no look ever finds it at half or below: a wake-up late by
-// milliseconds still finds scans to play.
-void tst_vk7248fp_patternRun::shortPatternsKeepFifoOverHalf()
+// At the top rate three pairs' FIFO holds 6.5 ms of scans. Every look tops
+// it up, whatever the pattern's length (the longest is half the FIFO, which
+// whole repetitions could only refill once it had drained to half), and the
+// next look comes before a quarter of it has played: no look ever finds it
+// at half or below, so a wake-up late by milliseconds still finds scans to
+// play.
+void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp()
 {
     QFETCH(int, mask);
     QFETCH(int, length);
@@ -422,6 +426,11 @@ void tst_vk7248fp_patternRun::shortPatternsKeepFifoOverHalf()
     QCOMPARE(underruns->count(), 0);
     QCOMPARE(reportsOf(*reports), QList<Report>{});
     QCOMPARE(lowest, 3);
+    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
+    QVERIFY(played.size() > 100000);
+    for (size_t i = 0; i < played.size(); ++i)
+        if (played[i] != (pattern[(i % size_t(length)) * size_t(groups)] & 0xFF))
+            QFAIL(qPrintable(QStringLiteral("scan %1").arg(i)));
 }
 
 // Refills that come too late: the underrun is announced once, the run ends

@@ -1,6 +1,7 @@
-// The pace of a pattern run: when a refill is due and how much it writes, and
-// how long the run waits between looks, including that it never waits
-// through the time the FIFO needs to drain from the refill level.
+// The pace of a pattern run: how much a refill writes (the room the FIFO
+// surely has, trusting the run's own count only where the card's level
+// agrees), and how long the run waits between looks, including that it
+// never waits through the time a full FIFO needs to drain.
 #include "vk7248fp_runPacing.h"
 
 #include <QtTest>
@@ -12,14 +13,14 @@ class tst_vk7248fp_runPacing : public QObject
     Q_OBJECT
 
 private slots:
-    void refillNeeded_data();
-    void refillNeeded();
-    void freeScans_data();
-    void freeScans();
-    void refillRepetitions_data();
-    void refillRepetitions();
-    void refillAlwaysFits_data();
-    void refillAlwaysFits();
+    void heldScans_data();
+    void heldScans();
+    void refillScans_data();
+    void refillScans();
+    void refillNeverOverfills_data();
+    void refillNeverOverfills();
+    void scansBetween_data();
+    void scansBetween();
     void infinitePollInterval_data();
     void infinitePollInterval();
     void neverWaitsThroughTheDrain_data();
@@ -31,93 +32,90 @@ private slots:
     void idleBackOffReachesItsCeiling();
 };
 
-void tst_vk7248fp_runPacing::refillNeeded_data()
-{
-    QTest::addColumn<int>("fifo");
-    QTest::addColumn<int>("pairs");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("level");
-    QTest::addColumn<bool>("needed");
-    QTest::newRow("empty: an underrun, not a refill") << 16384 << 1 << 20 << 0 << false;
-    QTest::newRow("a quarter") << 16384 << 1 << 20 << 1 << true;
-    QTest::newRow("half") << 16384 << 1 << 20 << 2 << true;
-    QTest::newRow("half, longest pattern") << 16384 << 1 << 8192 << 2 << true;
-    QTest::newRow("three quarters, short pattern") << 16384 << 3 << 20 << 3 << true;
-    // Level 3 leaves a quarter of the words: 4096 scans, or 1365 on three pairs.
-    QTest::newRow("three quarters, a quarter's pattern") << 16384 << 1 << 4096 << 3 << true;
-    QTest::newRow("three quarters, pattern too long") << 16384 << 1 << 4097 << 3 << false;
-    QTest::newRow("three quarters, three pairs, too long") << 16384 << 3 << 1366 << 3 << false;
-    QTest::newRow("three quarters, no length") << 16384 << 1 << 0 << 3 << true;
-    QTest::newRow("full") << 16384 << 1 << 1 << 4 << false;
-    QTest::newRow("below the scale") << 16384 << 1 << 20 << -1 << false;
-    QTest::newRow("above the scale") << 16384 << 1 << 20 << 5 << false;
-    QTest::newRow("no FIFO, three quarters") << 0 << 1 << 1 << 3 << false;
-}
-
-void tst_vk7248fp_runPacing::refillNeeded()
-{
-    QFETCH(int, fifo);
-    QFETCH(int, pairs);
-    QFETCH(int, length);
-    QFETCH(int, level);
-    QTEST(pace::refillNeeded(fifo, pairs, length, level), "needed");
-}
-
-void tst_vk7248fp_runPacing::freeScans_data()
+void tst_vk7248fp_runPacing::heldScans_data()
 {
     QTest::addColumn<int>("fifo");
     QTest::addColumn<int>("pairs");
     QTest::addColumn<int>("level");
-    QTest::addColumn<int>("free");
-    QTest::newRow("one pair, a quarter") << 16384 << 1 << 1 << 12288;
-    QTest::newRow("one pair, half") << 16384 << 1 << 2 << 8192;
-    QTest::newRow("two pairs, a quarter") << 16384 << 2 << 1 << 6144;
-    // 5461 scans fit; half the words are at most 2730 of them.
-    QTest::newRow("three pairs, half") << 16384 << 3 << 2 << 2731;
-    QTest::newRow("empty") << 16384 << 1 << 0 << 16384;
-    QTest::newRow("full") << 16384 << 1 << 4 << 0;
-    QTest::newRow("odd FIFO") << 1001 << 3 << 1 << 250; // 333 fit, 83 may be held
-    QTest::newRow("no FIFO") << 0 << 1 << 1 << 0;
-    QTest::newRow("no pairs") << 16384 << 0 << 1 << 0;
+    QTest::addColumn<qint64>("written");
+    QTest::addColumn<qint64>("played");
+    QTest::addColumn<qint64>("held");
+    // Level 4 of one pair: more than 12288 and at most 16384 scans.
+    QTest::newRow("count agrees") << 16384 << 1 << 4 << qint64(20000) << qint64(5000)
+                                  << qint64(15000);
+    // Level 3 of three pairs: more than 2730 and at most 4096 scans.
+    QTest::newRow("count agrees, three pairs") << 16384 << 3 << 3 << qint64(10000)
+                                               << qint64(6000) << qint64(4000);
+    QTest::newRow("count at the level's top") << 16384 << 3 << 3 << qint64(4096) << qint64(0)
+                                              << qint64(4096);
+    QTest::newRow("count above the level: its most") << 16384 << 1 << 2 << qint64(10000)
+                                                     << qint64(0) << qint64(8192);
+    QTest::newRow("count below the level: its most") << 16384 << 1 << 3 << qint64(100)
+                                                     << qint64(0) << qint64(12288);
+    QTest::newRow("a count that stopped") << 16384 << 1 << 4 << qint64(3000000000)
+                                          << qint64(INT32_MAX) << qint64(16384);
+    QTest::newRow("a count that went back") << 16384 << 1 << 2 << qint64(20000)
+                                            << qint64(4294967295) << qint64(8192);
+    QTest::newRow("odd FIFO, three pairs") << 1001 << 3 << 1 << qint64(50) << qint64(0)
+                                           << qint64(50);
+    QTest::newRow("odd FIFO, count beyond a quarter") << 1001 << 3 << 1 << qint64(90)
+                                                      << qint64(0) << qint64(84);
+    QTest::newRow("empty") << 16384 << 1 << 0 << qint64(100) << qint64(0) << qint64(0);
+    QTest::newRow("above the scale: may be full") << 16384 << 1 << 5 << qint64(100) << qint64(0)
+                                                  << qint64(16384);
+    QTest::newRow("no FIFO") << 0 << 1 << 2 << qint64(100) << qint64(0) << qint64(0);
+    QTest::newRow("no pairs") << 16384 << 0 << 2 << qint64(100) << qint64(0) << qint64(0);
 }
 
-void tst_vk7248fp_runPacing::freeScans()
+void tst_vk7248fp_runPacing::heldScans()
 {
     QFETCH(int, fifo);
     QFETCH(int, pairs);
     QFETCH(int, level);
-    QTEST(pace::freeScans(fifo, pairs, level), "free");
+    QFETCH(qint64, written);
+    QFETCH(qint64, played);
+    QTEST(qint64(pace::heldScans(fifo, pairs, level, written, played)), "held");
 }
 
-void tst_vk7248fp_runPacing::refillRepetitions_data()
+void tst_vk7248fp_runPacing::refillScans_data()
 {
     QTest::addColumn<int>("fifo");
     QTest::addColumn<int>("pairs");
-    QTest::addColumn<int>("length");
     QTest::addColumn<int>("level");
-    QTest::addColumn<int>("repetitions");
-    QTest::newRow("20 scans at half") << 16384 << 1 << 20 << 2 << 409;
-    QTest::newRow("20 scans at a quarter") << 16384 << 1 << 20 << 1 << 614;
-    QTest::newRow("one scan") << 16384 << 1 << 1 << 1 << 12288;
-    QTest::newRow("longest pattern, one pair") << 16384 << 1 << 8192 << 2 << 1;
-    QTest::newRow("longest pattern, three pairs") << 16384 << 3 << 2730 << 2 << 1;
-    QTest::newRow("three pairs, 100 scans") << 16384 << 3 << 100 << 1 << 40;
-    QTest::newRow("longer than the room: still one") << 16384 << 1 << 9000 << 2 << 1;
-    QTest::newRow("no length") << 16384 << 1 << 0 << 2 << 1;
-    QTest::newRow("start: fills the FIFO") << 16384 << 1 << 20 << 0 << 819;
-    QTest::newRow("start, three pairs") << 16384 << 3 << 2730 << 0 << 2;
+    QTest::addColumn<qint64>("written");
+    QTest::addColumn<qint64>("played");
+    QTest::addColumn<int>("refill");
+    QTest::newRow("tops up what was played") << 16384 << 1 << 4 << qint64(16384)
+                                             << qint64(2048) << 2048;
+    // Three pairs' FIFO holds 5461 scans; 683 play between two looks.
+    QTest::newRow("three pairs") << 16384 << 3 << 4 << qint64(5461) << qint64(683) << 683;
+    QTest::newRow("full") << 16384 << 1 << 4 << qint64(16384) << qint64(0) << 0;
+    QTest::newRow("count past 2^31") << 16384 << 1 << 4 << qint64(2147483648LL + 16384)
+                                     << qint64(2147483648LL + 1000) << 1000;
+    QTest::newRow("count refused at level 4: nothing") << 16384 << 1 << 4 << qint64(1) << qint64(0)
+                                                       << 0;
+    QTest::newRow("count refused at level 3: a quarter") << 16384 << 1 << 3 << qint64(1)
+                                                         << qint64(0) << 4096;
+    QTest::newRow("count refused, three pairs at level 3") << 16384 << 3 << 3 << qint64(1)
+                                                           << qint64(0) << 1365;
+    QTest::newRow("count refused at level 1") << 16384 << 1 << 1 << qint64(1000000)
+                                              << qint64(0) << 12288;
+    QTest::newRow("underrun: nothing") << 16384 << 1 << 0 << qint64(16384) << qint64(16384) << 0;
+    QTest::newRow("below the scale: nothing") << 16384 << 1 << -1 << qint64(0) << qint64(0) << 0;
+    QTest::newRow("no FIFO") << 0 << 1 << 2 << qint64(0) << qint64(0) << 0;
 }
 
-void tst_vk7248fp_runPacing::refillRepetitions()
+void tst_vk7248fp_runPacing::refillScans()
 {
     QFETCH(int, fifo);
     QFETCH(int, pairs);
-    QFETCH(int, length);
     QFETCH(int, level);
-    QTEST(pace::refillRepetitions(fifo, pairs, length, level), "repetitions");
+    QFETCH(qint64, written);
+    QFETCH(qint64, played);
+    QTEST(pace::refillScans(fifo, pairs, level, written, played), "refill");
 }
 
-void tst_vk7248fp_runPacing::refillAlwaysFits_data()
+void tst_vk7248fp_runPacing::refillNeverOverfills_data()
 {
     QTest::addColumn<int>("fifo");
     QTest::addColumn<int>("pairs");
@@ -129,26 +127,51 @@ void tst_vk7248fp_runPacing::refillAlwaysFits_data()
     QTest::newRow("7, two pairs") << 7 << 2;
 }
 
-// For every pattern length the set-up allows (up to half of what the FIFO
-// holds) and every level that gets a refill, what a refill writes fits the room the
-// level leaves, so the card takes it at once.
-void tst_vk7248fp_runPacing::refillAlwaysFits()
+// For every fill the FIFO can have, with the level the card shows for it: a
+// count that agrees tops the FIFO up to exactly full, and a count the level
+// gives the lie to never makes a refill larger than the room there is.
+void tst_vk7248fp_runPacing::refillNeverOverfills()
 {
     QFETCH(int, fifo);
     QFETCH(int, pairs);
     const int capacity = fifo / pairs;
-    const int longest = std::max(fifo / (2 * pairs), 1);
-    for (int level = 1; level <= 3; ++level) {
-        // The most scans the level allows in the FIFO.
-        const int held = level * fifo / (4 * pairs);
-        for (int length = 1; length <= longest; ++length) {
-            if (!pace::refillNeeded(fifo, pairs, length, level))
+    const int64_t offsets[] = {-4000000000LL, -capacity - 1, -capacity / 2, -1,
+                               1,             capacity / 2,  capacity + 1, 4000000000LL};
+    for (int held = 1; held <= capacity; ++held) {
+        // The card's level: the quarters of the words, rounded up.
+        const int words = held * pairs;
+        const int level = std::min((words * 4 + fifo - 1) / fifo, 4);
+        const int64_t written = 5000000000LL;
+        QCOMPARE(pace::refillScans(fifo, pairs, level, written, written - held), capacity - held);
+        for (int64_t off : offsets) {
+            const int64_t claimed = held + off;
+            // Claims the level allows cannot be told from the truth.
+            if (claimed * 4 * pairs > (level - 1) * int64_t(fifo) &&
+                claimed <= pace::heldScans(fifo, pairs, level, claimed, 0))
                 continue;
-            const int written = pace::refillRepetitions(fifo, pairs, length, level) * length;
-            QVERIFY2(written + held <= capacity,
-                     qPrintable(QStringLiteral("length %1, level %2").arg(length).arg(level)));
+            const int refill = pace::refillScans(fifo, pairs, level, written, written - claimed);
+            QVERIFY2(refill <= capacity - held,
+                     qPrintable(QStringLiteral("held %1, claimed %2").arg(held).arg(claimed)));
         }
     }
+}
+
+void tst_vk7248fp_runPacing::scansBetween_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<qint64>("scans");
+    QTest::newRow("counting") << 100 << 900 << qint64(800);
+    QTest::newRow("passing the top") << INT32_MAX - 10 << INT32_MIN + 5 << qint64(16);
+    QTest::newRow("a count that stopped") << INT32_MAX << INT32_MAX << qint64(0);
+    QTest::newRow("a count that went back") << 1000 << 999 << qint64(4294967295LL);
+}
+
+void tst_vk7248fp_runPacing::scansBetween()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QTEST(qint64(pace::scansBetween(before, after)), "scans");
 }
 
 void tst_vk7248fp_runPacing::infinitePollInterval_data()
@@ -156,19 +179,15 @@ void tst_vk7248fp_runPacing::infinitePollInterval_data()
     QTest::addColumn<int>("fifo");
     QTest::addColumn<int>("pairs");
     QTest::addColumn<double>("rate");
-    QTest::addColumn<int>("level");
     QTest::addColumn<qint64>("ns");
-    // Half the FIFO, 8192 scans, drains in 9.8304 ms.
-    QTest::newRow("top rate, one pair") << 16384 << 1 << 833333.333333 << 4 << qint64(2457600);
-    QTest::newRow("top rate, three pairs") << 16384 << 3 << 833333.333333 << 4 << qint64(819200);
-    QTest::newRow("just refilled") << 16384 << 3 << 833333.333333 << 2 << qint64(819200);
-    QTest::newRow("level 3: four times sooner")
-        << 16384 << 3 << 833333.333333 << 3 << qint64(204800);
-    QTest::newRow("unknown rate: the top rate") << 16384 << 3 << 0.0 << 4 << qint64(819200);
-    QTest::newRow("slow: a screen refresh") << 16384 << 1 << 10000.0 << 4 << qint64(16000000);
-    QTest::newRow("slow, level 3") << 16384 << 1 << 10000.0 << 3 << qint64(16000000);
-    QTest::newRow("tiny FIFO: no spinning") << 100 << 3 << 833333.333333 << 3 << qint64(100000);
-    QTest::newRow("no pairs counts as one") << 16384 << 0 << 833333.333333 << 4 << qint64(2457600);
+    // The full FIFO of one pair, 16384 scans, drains in 19.6608 ms.
+    QTest::newRow("top rate, one pair") << 16384 << 1 << 833333.333333 << qint64(4915200);
+    QTest::newRow("top rate, three pairs") << 16384 << 3 << 833333.333333 << qint64(1638400);
+    QTest::newRow("unknown rate: the top rate") << 16384 << 3 << 0.0 << qint64(1638400);
+    QTest::newRow("not a rate: the top rate") << 16384 << 3 << qQNaN() << qint64(1638400);
+    QTest::newRow("slow: a screen refresh") << 16384 << 1 << 10000.0 << qint64(16000000);
+    QTest::newRow("tiny FIFO: no spinning") << 100 << 3 << 833333.333333 << qint64(100000);
+    QTest::newRow("no pairs counts as one") << 16384 << 0 << 833333.333333 << qint64(4915200);
 }
 
 void tst_vk7248fp_runPacing::infinitePollInterval()
@@ -176,9 +195,8 @@ void tst_vk7248fp_runPacing::infinitePollInterval()
     QFETCH(int, fifo);
     QFETCH(int, pairs);
     QFETCH(double, rate);
-    QFETCH(int, level);
     QFETCH(qint64, ns);
-    QVERIFY(qAbs(pace::infinitePollIntervalNs(fifo, pairs, rate, level) - ns) <= 1);
+    QVERIFY(qAbs(pace::infinitePollIntervalNs(fifo, pairs, rate) - ns) <= 1);
 }
 
 void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain_data()
@@ -193,27 +211,22 @@ void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain_data()
                     << fifo << pairs << rate;
 }
 
-// A look that finds the FIFO at level 3 (over half full) writes nothing; the
-// next look must come while the FIFO is still above the refill level, so
-// two waits must pass before that can happen, and the refill written at
-// level 2 must come before half the FIFO has drained.
+// Each look tops the FIFO up to full; the next look comes before a quarter
+// of it has played, so a wake-up late by three quarters of a full FIFO's
+// time still finds scans to play. Whenever the FIFO lasts more than a few
+// of the shortest waits, the wait is also no shorter than it need be.
 void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain()
 {
     QFETCH(int, fifo);
     QFETCH(int, pairs);
     QFETCH(double, rate);
-    const double halfDrainNs = double(fifo) / pairs / 2.0 / rate * 1e9;
-    for (int level = 1; level <= 4; ++level) {
-        const int64_t wait = pace::infinitePollIntervalNs(fifo, pairs, rate, level);
-        QVERIFY(wait >= pace::minPollIntervalNs);
-        QVERIFY(wait <= pace::maxPollIntervalNs);
-        QVERIFY(4.0 * double(wait) <= halfDrainNs + 1.0);
-    }
-    // Found at level 3, the FIFO may be at the refill level already: the
-    // next look leaves most of the drain time for a late wake-up.
-    if (halfDrainNs >= 16.0 * double(pace::minPollIntervalNs))
-        QVERIFY(16.0 * double(pace::infinitePollIntervalNs(fifo, pairs, rate, 3)) <=
-                halfDrainNs + 1.0);
+    const double fullDrainNs = double(fifo) / pairs / rate * 1e9;
+    const int64_t wait = pace::infinitePollIntervalNs(fifo, pairs, rate);
+    QVERIFY(wait >= pace::minPollIntervalNs);
+    QVERIFY(wait <= pace::maxPollIntervalNs);
+    QVERIFY(4.0 * double(wait) <= fullDrainNs + 1.0);
+    if (fullDrainNs <= 4.0 * double(pace::maxPollIntervalNs))
+        QVERIFY(4.0 * double(wait) >= fullDrainNs - 4.0);
 }
 
 void tst_vk7248fp_runPacing::finitePollInterval_data()

@@ -183,17 +183,27 @@ bool vk7248fp_patternRun::start(const Settings &settings)
             m_pattern.assign(words, 0);
     }
 
-    // An infinite generation starts with the FIFO filled with whole
-    // repetitions, as each refill tops it up: a short pattern alone would
-    // drain at the top rate before the first look could refill it.
+    // An infinite generation starts with the FIFO full, as every look keeps
+    // it: a short pattern alone would drain at the top rate before the first
+    // look could refill it. The start and the refills take consecutive
+    // windows of the pattern repeated, so the card plays it with no seam.
     int32_t startScans = settings.scans;
+    m_written = 0;
+    m_played = 0;
+    m_lastCount = 0;
+    m_phase = 0;
+    m_refill.clear();
     if (generation && settings.infinite && !m_pattern.empty()) {
-        const int length = std::max(settings.scans, 1);
-        const int most = pace::refillRepetitions(settings.fifoSize, m_pairs, length, 0) * length;
-        m_refill.resize(size_t(most) * size_t(m_usedGroups));
+        const size_t length = size_t(std::max(settings.scans, 1));
+        const int capacity = pace::capacityScans(settings.fifoSize, m_pairs);
+        if (capacity > 0)
+            startScans = capacity;
+        const size_t windowEnd = size_t(std::max(startScans, settings.scans)) + length;
+        m_refill.resize(windowEnd * size_t(m_usedGroups));
         for (size_t i = 0; i < m_refill.size(); ++i)
             m_refill[i] = m_pattern[i % m_pattern.size()];
-        startScans = most;
+        m_written = startScans;
+        m_phase = int(size_t(startScans) % length);
     }
 
     setDirections();
@@ -326,11 +336,12 @@ void vk7248fp_patternRun::watchGeneration()
             break;
         const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
         report(check, checkGenCall);
-        int paceLevel = fifoState;
         // A failed query leaves the FIFO level unknown: it is no underrun.
         // After a stop the card empties its FIFO on purpose and nothing more
         // is written.
         if (infinite && check >= 0 && !stopSent) {
+            m_played += pace::scansBetween(m_lastCount, nScans);
+            m_lastCount = nScans;
             if (fifoState == 0) {
                 publish(daqState, nScans);
                 m_underrun = true;
@@ -338,17 +349,7 @@ void vk7248fp_patternRun::watchGeneration()
                     emit underrun();
                 break;
             }
-            if (pace::refillNeeded(m_settings.fifoSize, m_pairs, length, fifoState)) {
-                const int reps =
-                    pace::refillRepetitions(m_settings.fifoSize, m_pairs, length, fifoState);
-                const int32_t scans = std::min<int64_t>(int64_t(reps) * length,
-                                                        int64_t(m_refill.size()) / m_usedGroups);
-                report(vk7248_writeAsyncIO(d_vi, scans, nullptr, m_refill.data()), writeCall);
-                // Topped up from level 3, the FIFO is no longer near the
-                // refill level: the next look need not come early.
-                if (fifoState == 3)
-                    paceLevel = 4;
-            }
+            refill(fifoState, length);
         }
         if (!infinite)
             nScans = std::min(nScans, length);
@@ -360,11 +361,28 @@ void vk7248fp_patternRun::watchGeneration()
         if ((infinite || nScans < length) && daqState != vk7248_STATE_END)
             waitBeforeNextLook(
                 infinite ? pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs,
-                                                        m_settings.scanRate, paceLevel)
+                                                        m_settings.scanRate)
                          : pace::finitePollIntervalNs(length, nScans, m_settings.scanRate));
     }
 
     tail(daqState);
+}
+
+void vk7248fp_patternRun::refill(int fifoLevel, int32_t length)
+{
+    const int64_t window = int64_t(m_refill.size()) / m_usedGroups - m_phase;
+    const int32_t scans = int32_t(std::min<int64_t>(
+        pace::refillScans(m_settings.fifoSize, m_pairs, fifoLevel, m_written, m_played), window));
+    if (scans <= 0)
+        return;
+    const ViStatus status = vk7248_writeAsyncIO(
+        d_vi, scans, nullptr, m_refill.data() + size_t(m_phase) * size_t(m_usedGroups));
+    report(status, writeCall);
+    // A refused write took nothing: the next one starts at the same scan.
+    if (status < 0)
+        return;
+    m_written += scans;
+    m_phase = int((int64_t(m_phase) + scans) % std::max(length, 1));
 }
 
 void vk7248fp_patternRun::tail(int16_t &state)

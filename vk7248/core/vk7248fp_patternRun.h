@@ -120,6 +120,8 @@ private:
     bool report(int32_t status, const char *callText);
     void watchAcquisition();
     void watchGeneration();
+    // Tops an infinite generation's FIFO up after a look at `fifoLevel`.
+    void refill(int fifoLevel, int32_t length);
     void tail(int16_t &state);
     void sendRequestedStop(bool &stopSent);
     void waitBeforeNextLook(int64_t ns);
@@ -130,7 +132,14 @@ private:
     uint32_t d_vi = 0;
     Settings m_settings;
     std::vector<uint16_t> m_pattern;
+    // Infinite generation: the pattern repeated, from which the start and
+    // every refill take the next window; the run's thread's own count of
+    // the scans written and played, and where the next write starts.
     std::vector<uint16_t> m_refill;
+    int64_t m_written = 0;
+    int64_t m_played = 0;
+    int32_t m_lastCount = 0;
+    int m_phase = 0;
     int m_usedGroups = 0;
     int m_pairs = 1;
     std::vector<uint16_t> m_data;

@@ -16,36 +16,50 @@ int64_t heldInterval(double ns)
 }
 } // namespace
 
-int freeScans(int fifoSize, int pairs, int fifoLevel)
+int capacityScans(int fifoSize, int pairs)
 {
-    if (fifoSize <= 0 || pairs <= 0 || fifoLevel >= 4)
+    if (fifoSize <= 0 || pairs <= 0)
         return 0;
-    const int64_t capacity = fifoSize / pairs;
-    // Level q holds at most q quarters of the words, that is this many scans.
-    const int64_t held = int64_t(std::max(fifoLevel, 0)) * fifoSize / (4 * int64_t(pairs));
-    return int(std::max<int64_t>(capacity - held, 0));
+    return fifoSize / pairs;
 }
 
-bool refillNeeded(int fifoSize, int pairs, int length, int fifoLevel)
+int64_t heldScans(int fifoSize, int pairs, int fifoLevel, int64_t written, int64_t played)
 {
-    if (fifoLevel == 1 || fifoLevel == 2)
-        return true;
-    return fifoLevel == 3 && freeScans(fifoSize, pairs, 3) >= std::max(length, 1);
+    const int64_t capacity = capacityScans(fifoSize, pairs);
+    if (capacity == 0 || fifoLevel <= 0)
+        return 0;
+    // Not a level the card gives: nothing is known.
+    if (fifoLevel > 4)
+        return capacity;
+    // Level q holds more than q - 1 and at most q quarters of the words;
+    // its most is rounded up, the side that never lets a refill overfill.
+    const int64_t parts = 4 * int64_t(pairs);
+    const int64_t most =
+        std::min<int64_t>((fifoLevel * int64_t(fifoSize) + parts - 1) / parts, capacity);
+    const int64_t left = written - played;
+    const bool agrees = left <= most && left * parts > (fifoLevel - 1) * int64_t(fifoSize);
+    return agrees ? left : most;
 }
 
-int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel)
+int refillScans(int fifoSize, int pairs, int fifoLevel, int64_t written, int64_t played)
 {
-    if (length <= 0)
-        return 1;
-    return std::max(freeScans(fifoSize, pairs, fifoLevel) / length, 1);
+    if (fifoLevel <= 0)
+        return 0;
+    const int64_t room =
+        capacityScans(fifoSize, pairs) - heldScans(fifoSize, pairs, fifoLevel, written, played);
+    return int(std::max<int64_t>(room, 0));
 }
 
-int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz, int fifoLevel)
+int64_t scansBetween(int32_t before, int32_t after)
+{
+    return int64_t(uint32_t(after) - uint32_t(before));
+}
+
+int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz)
 {
     const double rate = scanRateHz > 0.0 && std::isfinite(scanRateHz) ? scanRateHz : topScanRateHz;
-    const double halfScans = double(std::max(fifoSize, 0)) / std::max(pairs, 1) / 2.0;
-    const double quarter = halfScans / rate * 1e9 / 4.0;
-    return heldInterval(fifoLevel == 3 ? quarter / 4.0 : quarter);
+    const double scans = double(std::max(fifoSize, 0)) / std::max(pairs, 1);
+    return heldInterval(scans / rate * 1e9 / 4.0);
 }
 
 int64_t finitePollIntervalNs(int targetScans, int doneScans, double scanRateHz)

@@ -6,8 +6,9 @@
 // The pace of a pattern run: how long the run may wait between two looks at
 // the card, and how much of the pattern a refill of an infinite generation
 // writes. The card's FIFO level comes in quarters (0 empty, else 1 to 4, each
-// the quarter of the FIFO it has reached), so every rule here assumes the
-// worst the level allows. Every function takes whatever the caller has
+// the quarter of the FIFO it has reached): a refill trusts the run's own
+// count of what it wrote and what the card played only while the level
+// agrees with it, and else assumes the worst the level allows. Every function takes whatever the caller has
 // (unknown rates, odd FIFO sizes, no pairs) and returns a usable value.
 namespace vk7248fp_runPacing {
 
@@ -19,34 +20,37 @@ constexpr int64_t minPollIntervalNs = 100'000;
 // The card's top scan rate, assumed for a clock whose rate is not known.
 constexpr double topScanRateHz = 833333.333333;
 
-// A FIFO of level 1 or 2 (at most half full) gets a refill, and so does one
-// of level 3 when a whole repetition of the `length`-scan pattern surely
-// fits the room that level leaves: a FIFO kept over half full rides out a
-// late wake-up of several milliseconds even when it holds only a few
-// milliseconds of scans (three pairs at the top rate). 0 is an underrun and
-// 4 needs nothing yet.
-bool refillNeeded(int fifoSize, int pairs, int length, int fifoLevel);
+// Scans a FIFO of `fifoSize` words holds when each scan takes one word per
+// pair of groups in use; 0 for an unusable FIFO.
+int capacityScans(int fifoSize, int pairs);
 
-// Scans a FIFO of `fifoSize` words surely has room for at `fifoLevel`, when
-// each scan takes one word per pair of groups in use: its capacity less the
-// most that the level allows. 0 for a full or unusable FIFO.
-int freeScans(int fifoSize, int pairs, int fifoLevel);
+// The most scans the FIFO may hold after a look that found it at
+// `fifoLevel`, when the run has written `written` scans and the card says it
+// has played `played`: what is left of the writes when that agrees with the
+// level, else the most the level allows (a card whose count means something
+// else, or stopped counting, costs only room, never an overfull write).
+int64_t heldScans(int fifoSize, int pairs, int fifoLevel, int64_t written, int64_t played);
 
-// Whole repetitions of a `length`-scan pattern a refill writes: as many as
-// surely fit, and always at least one (at level 1 or 2 a pattern of at most
-// half the FIFO always fits). Level 0, an empty FIFO, gives what fills it:
-// the start of an infinite generation.
-int refillRepetitions(int fifoSize, int pairs, int length, int fifoLevel);
+// Scans a refill of an infinite generation writes after such a look: the
+// room the FIFO surely has, so every look tops it up to full and the run
+// rides out a late wake-up for as long as a full FIFO plays. The pattern is
+// continued where the last write ended, so the card plays the same sequence
+// whatever the pattern's length. 0 at level 0 (an underrun) and when the
+// FIFO may be full.
+int refillScans(int fifoSize, int pairs, int fifoLevel, int64_t written, int64_t played);
 
-// Wait between looks at an infinite generation after a look that found the
-// FIFO at `fifoLevel`: a quarter of the time half the FIFO takes to drain at
-// `scanRateHz` (the top rate when the rate is not known, 0 or less), held to
-// minPollIntervalNs .. maxPollIntervalNs. At level 3 with nothing written
-// (a pattern too long for the room that level leaves) the FIFO may be just
-// above the refill level: the next look comes four times sooner, so that a
-// wait the system oversleeps by milliseconds still finds the FIFO before it
-// is empty. A caller that refilled at level 3 passes 4.
-int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz, int fifoLevel = 4);
+// Scans the card played between two counts: the difference modulo 2^32, as
+// a count of 32 bits passes its top after 43 minutes at the top rate. A
+// count that stopped gives 0; one that went back gives a huge value, which
+// heldScans() then refuses.
+int64_t scansBetween(int32_t before, int32_t after);
+
+// Wait between looks at an infinite generation: a quarter of the time the
+// full FIFO takes to drain at `scanRateHz` (the top rate when the rate is
+// not known, 0 or less), held to minPollIntervalNs .. maxPollIntervalNs.
+// Each look tops the FIFO up, so a wake-up may come late by three quarters
+// of a full FIFO's time before the card runs dry.
+int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz);
 
 // Wait before the next look at a run that ends after `targetScans`, of which
 // `doneScans` are done: until the rest is due at `scanRateHz`, held to
