@@ -44,25 +44,25 @@ void tst_vk7248fp_runPacing::heldScans_data()
     QTest::newRow("count agrees") << 16384 << 1 << 4 << qint64(20000) << qint64(5000)
                                   << qint64(15000);
     // Level 3 of three pairs: more than 2730 and at most 4096 scans.
-    QTest::newRow("count agrees, three pairs") << 16384 << 3 << 3 << qint64(10000)
-                                               << qint64(6000) << qint64(4000);
-    QTest::newRow("count at the level's top") << 16384 << 3 << 3 << qint64(4096) << qint64(0)
-                                              << qint64(4096);
-    QTest::newRow("count above the level: its most") << 16384 << 1 << 2 << qint64(10000)
-                                                     << qint64(0) << qint64(8192);
-    QTest::newRow("count below the level: its most") << 16384 << 1 << 3 << qint64(100)
-                                                     << qint64(0) << qint64(12288);
-    QTest::newRow("a count that stopped") << 16384 << 1 << 4 << qint64(3000000000)
-                                          << qint64(INT32_MAX) << qint64(16384);
-    QTest::newRow("a count that went back") << 16384 << 1 << 2 << qint64(20000)
-                                            << qint64(4294967295) << qint64(8192);
-    QTest::newRow("odd FIFO, three pairs") << 1001 << 3 << 1 << qint64(50) << qint64(0)
-                                           << qint64(50);
-    QTest::newRow("odd FIFO, count beyond a quarter") << 1001 << 3 << 1 << qint64(90)
-                                                      << qint64(0) << qint64(84);
+    QTest::newRow("count agrees, three pairs")
+        << 16384 << 3 << 3 << qint64(10000) << qint64(6000) << qint64(4000);
+    QTest::newRow("count at the level's top")
+        << 16384 << 3 << 3 << qint64(4096) << qint64(0) << qint64(4096);
+    QTest::newRow("count above the level: its most")
+        << 16384 << 1 << 2 << qint64(10000) << qint64(0) << qint64(8192);
+    QTest::newRow("count below the level: its most")
+        << 16384 << 1 << 3 << qint64(100) << qint64(0) << qint64(12288);
+    QTest::newRow("a count that stopped")
+        << 16384 << 1 << 4 << qint64(3000000000) << qint64(INT32_MAX) << qint64(16384);
+    QTest::newRow("a count that went back")
+        << 16384 << 1 << 2 << qint64(20000) << qint64(4294967295) << qint64(8192);
+    QTest::newRow("odd FIFO, three pairs")
+        << 1001 << 3 << 1 << qint64(50) << qint64(0) << qint64(50);
+    QTest::newRow("odd FIFO, count beyond a quarter")
+        << 1001 << 3 << 1 << qint64(90) << qint64(0) << qint64(84);
     QTest::newRow("empty") << 16384 << 1 << 0 << qint64(100) << qint64(0) << qint64(0);
-    QTest::newRow("above the scale: may be full") << 16384 << 1 << 5 << qint64(100) << qint64(0)
-                                                  << qint64(16384);
+    QTest::newRow("above the scale: may be full")
+        << 16384 << 1 << 5 << qint64(100) << qint64(0) << qint64(16384);
     QTest::newRow("no FIFO") << 0 << 1 << 2 << qint64(100) << qint64(0) << qint64(0);
     QTest::newRow("no pairs") << 16384 << 0 << 2 << qint64(100) << qint64(0) << qint64(0);
 }
@@ -85,21 +85,21 @@ void tst_vk7248fp_runPacing::refillScans_data()
     QTest::addColumn<qint64>("written");
     QTest::addColumn<qint64>("played");
     QTest::addColumn<int>("refill");
-    QTest::newRow("tops up what was played") << 16384 << 1 << 4 << qint64(16384)
-                                             << qint64(2048) << 2048;
+    QTest::newRow("tops up what was played")
+        << 16384 << 1 << 4 << qint64(16384) << qint64(2048) << 2048;
     // Three pairs' FIFO holds 5461 scans; 683 play between two looks.
     QTest::newRow("three pairs") << 16384 << 3 << 4 << qint64(5461) << qint64(683) << 683;
     QTest::newRow("full") << 16384 << 1 << 4 << qint64(16384) << qint64(0) << 0;
-    QTest::newRow("count past 2^31") << 16384 << 1 << 4 << qint64(2147483648LL + 16384)
-                                     << qint64(2147483648LL + 1000) << 1000;
-    QTest::newRow("count refused at level 4: nothing") << 16384 << 1 << 4 << qint64(1) << qint64(0)
-                                                       << 0;
-    QTest::newRow("count refused at level 3: a quarter") << 16384 << 1 << 3 << qint64(1)
-                                                         << qint64(0) << 4096;
-    QTest::newRow("count refused, three pairs at level 3") << 16384 << 3 << 3 << qint64(1)
-                                                           << qint64(0) << 1365;
-    QTest::newRow("count refused at level 1") << 16384 << 1 << 1 << qint64(1000000)
-                                              << qint64(0) << 12288;
+    QTest::newRow("count past 2^31")
+        << 16384 << 1 << 4 << qint64(2147483648LL + 16384) << qint64(2147483648LL + 1000) << 1000;
+    QTest::newRow("count refused at level 4: nothing")
+        << 16384 << 1 << 4 << qint64(1) << qint64(0) << 0;
+    QTest::newRow("count refused at level 3: a quarter")
+        << 16384 << 1 << 3 << qint64(1) << qint64(0) << 4096;
+    QTest::newRow("count refused, three pairs at level 3")
+        << 16384 << 3 << 3 << qint64(1) << qint64(0) << 1365;
+    QTest::newRow("count refused at level 1")
+        << 16384 << 1 << 1 << qint64(1000000) << qint64(0) << 12288;
     QTest::newRow("underrun: nothing") << 16384 << 1 << 0 << qint64(16384) << qint64(16384) << 0;
     QTest::newRow("below the scale: nothing") << 16384 << 1 << -1 << qint64(0) << qint64(0) << 0;
     QTest::newRow("no FIFO") << 0 << 1 << 2 << qint64(0) << qint64(0) << 0;
@@ -135,8 +135,8 @@ void tst_vk7248fp_runPacing::refillNeverOverfills()
     QFETCH(int, fifo);
     QFETCH(int, pairs);
     const int capacity = fifo / pairs;
-    const int64_t offsets[] = {-4000000000LL, -capacity - 1, -capacity / 2, -1,
-                               1,             capacity / 2,  capacity + 1, 4000000000LL};
+    const int64_t offsets[] = {-4000000000LL, -capacity - 1, -capacity / 2, -1, 1,
+                               capacity / 2,  capacity + 1,  4000000000LL};
     for (int held = 1; held <= capacity; ++held) {
         // The card's level: the quarters of the words, rounded up.
         const int words = held * pairs;

@@ -8,8 +8,9 @@
 // writes. The card's FIFO level comes in quarters (0 empty, else 1 to 4, each
 // the quarter of the FIFO it has reached): a refill trusts the run's own
 // count of what it wrote and what the card played only while the level
-// agrees with it, and else assumes the worst the level allows. Every function takes whatever the caller has
-// (unknown rates, odd FIFO sizes, no pairs) and returns a usable value.
+// agrees with it, and else assumes the worst the level allows. Every
+// function takes whatever the caller has (unknown rates, odd FIFO sizes, no
+// pairs) and returns a usable value.
 namespace vk7248fp_runPacing {
 
 // Longest wait between two looks, about one screen refresh: labels and a
