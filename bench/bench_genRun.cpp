@@ -2,8 +2,11 @@
 // Infinite generations at the top scan rate with one and three pairs of
 // groups and the shortest and longest patterns, and one with a modal box
 // open for 3 s in the middle: the underruns of them all (must be 0) and the
-// highest CPU any of them took. Then an acquisition waiting on a clock that
-// never ticks: its CPU. Prints "name value unit" lines.
+// highest CPU any of them took, up to each run's end. Beside them, the
+// longest time a bare thread of this process sleeping half a millisecond
+// overslept during each run: a pause of the machine longer than the FIFO
+// lasts starves any run. Then an acquisition waiting on a clock that never
+// ticks: its CPU. Prints "name value unit" lines.
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
@@ -26,11 +29,17 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <pthread.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -41,6 +50,53 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+double threadCpuSeconds(std::thread &thread)
+{
+    clockid_t clock;
+    timespec t{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0.0;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A bare thread sleeping half a millisecond at a time, noting the longest
+// it overslept since the last reset(): how long the machine can keep any
+// thread from running. Its own CPU is left out of the runs' figures.
+class PauseWatch
+{
+public:
+    PauseWatch()
+        : m_thread([this] {
+              using Clock = std::chrono::steady_clock;
+              const auto slice = std::chrono::microseconds(500);
+              while (!m_done) {
+                  const auto before = Clock::now();
+                  std::this_thread::sleep_for(slice);
+                  const int64_t over = std::chrono::duration_cast<std::chrono::microseconds>(
+                                           Clock::now() - before - slice)
+                                           .count();
+                  int64_t seen = m_longestUs.load();
+                  while (over > seen && !m_longestUs.compare_exchange_weak(seen, over)) {
+                  }
+              }
+          })
+    {
+    }
+    ~PauseWatch()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    void reset() { m_longestUs = 0; }
+    double longestMs() const { return double(m_longestUs.load()) / 1000.0; }
+    double cpuSeconds() { return threadCpuSeconds(m_thread); }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<int64_t> m_longestUs{0};
+    std::thread m_thread;
+};
 
 const char *const heldBoxName = "heldBox";
 
@@ -97,12 +153,14 @@ struct Outcome {
     int others = 0;
     double cpuPercent = 0.0;
     double scansPerSecond = 0.0;
+    double longestPauseMs = 0.0;
 };
 
 // An infinite generation of `length` scans (0: the longest) on the groups of
 // `mask` at the top rate for `seconds`, optionally with a box held open for
 // `boxSeconds` in the middle.
-Outcome generate(ViSession vi, int mask, int length, double seconds, double boxSeconds)
+Outcome generate(ViSession vi, int mask, int length, double seconds, double boxSeconds,
+                 PauseWatch &pauses)
 {
     Outcome out;
     vk7248fp_genPatTab tab(nullptr, vi);
@@ -133,14 +191,30 @@ Outcome generate(ViSession vi, int mask, int length, double seconds, double boxS
         if (tab.isRunning())
             tab.generateButton()->click();
     });
-    const double cpu0 = cpuSeconds();
+    // The run's figures stop at its end: an underrun, or the finish after a
+    // stop. The report box shown after an underrun is not the run's work.
+    std::once_flag ended;
+    double cpuAtEnd = 0.0;
+    double secondsAtEnd = 0.0;
+    const double cpu0 = cpuSeconds() - pauses.cpuSeconds();
     QElapsedTimer wall;
+    const auto markEnd = [&] {
+        std::call_once(ended, [&] {
+            cpuAtEnd = cpuSeconds() - pauses.cpuSeconds();
+            secondsAtEnd = double(wall.nsecsElapsed()) / 1e9;
+        });
+    };
+    vk7248fp_patternRun *run = tab.patternRun();
+    QObject::connect(run, &vk7248fp_patternRun::underrun, run, markEnd, Qt::DirectConnection);
+    QObject::connect(run, &vk7248fp_patternRun::finished, run, markEnd, Qt::DirectConnection);
+    pauses.reset();
     wall.start();
     tab.generateButton()->click();
     waitForEnd(&tab);
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    out.cpuPercent = 100.0 * (cpuSeconds() - cpu0) / elapsed;
-    out.scansPerSecond = tab.patternRun()->progress().scans / elapsed;
+    markEnd();
+    out.longestPauseMs = pauses.longestMs();
+    out.cpuPercent = 100.0 * (cpuAtEnd - cpu0) / secondsAtEnd;
+    out.scansPerSecond = run->progress().scans / secondsAtEnd;
     // The underrun box may still be on its way.
     QCoreApplication::processEvents();
     out.underruns = boxes.underruns + (tab.patternRun()->endedInUnderrun() && !boxes.underruns);
@@ -182,21 +256,26 @@ int main(int argc, char *argv[])
     int underruns = 0;
     int others = 0;
     double cpuMax = 0.0;
+    double pauseMax = 0.0;
+    PauseWatch pauses;
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != c.name)
             continue;
-        const Outcome o = generate(vi, c.mask, c.length, seconds, c.boxSeconds);
+        const Outcome o = generate(vi, c.mask, c.length, seconds, c.boxSeconds, pauses);
         std::printf("gen_%s_underruns %d count\n", c.name, o.underruns);
         std::printf("gen_%s_cpu %.1f %%core\n", c.name, o.cpuPercent);
         std::printf("gen_%s_scan_rate %.0f scans/s\n", c.name, o.scansPerSecond);
+        std::printf("gen_%s_longest_machine_pause %.1f ms\n", c.name, o.longestPauseMs);
         std::fflush(stdout);
         underruns += o.underruns;
         others += o.others;
         cpuMax = std::max(cpuMax, o.cpuPercent);
+        pauseMax = std::max(pauseMax, o.longestPauseMs);
     }
     std::printf("gen_underruns_total %d count\n", underruns);
     std::printf("gen_other_reports %d count\n", others);
     std::printf("gen_watch_cpu_max %.1f %%core\n", cpuMax);
+    std::printf("gen_longest_machine_pause %.1f ms\n", pauseMax);
 
     {
         // "Motherboard" never ticks on the built-in bench.
@@ -205,13 +284,14 @@ int main(int argc, char *argv[])
         tab.setupDialog()->clockSourceBox()->setCurrentIndex(1);
         BoxCounter boxes;
         QTimer::singleShot(3000, &tab, [&tab] { tab.acquireButton()->click(); });
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = cpuSeconds() - pauses.cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         tab.acquireButton()->click();
         waitForEnd(&tab);
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        std::printf("acq_wait_cpu %.2f %%core\n", 100.0 * (cpuSeconds() - cpu0) / elapsed);
+        const double cpu = cpuSeconds() - pauses.cpuSeconds() - cpu0;
+        std::printf("acq_wait_cpu %.2f %%core\n", 100.0 * cpu / elapsed);
     }
     vk7248_close(vi);
     return underruns == 0 ? 0 : 2;
