@@ -154,6 +154,7 @@ struct Outcome {
     double cpuPercent = 0.0;
     double scansPerSecond = 0.0;
     double longestPauseMs = 0.0;
+    double seconds = 0.0;
 };
 
 // An infinite generation of `length` scans (0: the longest) on the groups of
@@ -193,27 +194,41 @@ Outcome generate(ViSession vi, int mask, int length, double seconds, double boxS
     });
     // The run's figures stop at its end: an underrun, or the finish after a
     // stop. The report box shown after an underrun is not the run's work.
+    // They start half a second in, once the start's one-off work (set-up,
+    // the full FIFO's first write, the first paints) is done, so that they
+    // show the watch's own pace.
     std::once_flag ended;
     double cpuAtEnd = 0.0;
     double secondsAtEnd = 0.0;
-    const double cpu0 = cpuSeconds() - pauses.cpuSeconds();
+    double cpuAtSteady = -1.0;
+    double secondsAtSteady = 0.0;
     QElapsedTimer wall;
+    const auto processCpu = [&pauses] { return cpuSeconds() - pauses.cpuSeconds(); };
     const auto markEnd = [&] {
         std::call_once(ended, [&] {
-            cpuAtEnd = cpuSeconds() - pauses.cpuSeconds();
+            cpuAtEnd = processCpu();
             secondsAtEnd = double(wall.nsecsElapsed()) / 1e9;
         });
     };
     vk7248fp_patternRun *run = tab.patternRun();
     QObject::connect(run, &vk7248fp_patternRun::underrun, run, markEnd, Qt::DirectConnection);
     QObject::connect(run, &vk7248fp_patternRun::finished, run, markEnd, Qt::DirectConnection);
+    QTimer::singleShot(500, &tab, [&] {
+        cpuAtSteady = processCpu();
+        secondsAtSteady = double(wall.nsecsElapsed()) / 1e9;
+    });
     pauses.reset();
+    const double cpu0 = processCpu();
     wall.start();
     tab.generateButton()->click();
     waitForEnd(&tab);
     markEnd();
     out.longestPauseMs = pauses.longestMs();
-    out.cpuPercent = 100.0 * (cpuAtEnd - cpu0) / secondsAtEnd;
+    out.seconds = secondsAtEnd;
+    if (cpuAtSteady >= 0.0 && secondsAtEnd >= secondsAtSteady + 0.5)
+        out.cpuPercent = 100.0 * (cpuAtEnd - cpuAtSteady) / (secondsAtEnd - secondsAtSteady);
+    else
+        out.cpuPercent = 100.0 * (cpuAtEnd - cpu0) / secondsAtEnd;
     out.scansPerSecond = run->progress().scans / secondsAtEnd;
     // The underrun box may still be on its way.
     QCoreApplication::processEvents();
@@ -269,7 +284,11 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         underruns += o.underruns;
         others += o.others;
-        cpuMax = std::max(cpuMax, o.cpuPercent);
+        std::printf("gen_%s_run_seconds %.2f s\n", c.name, o.seconds);
+        // A run an underrun cut short within its first second has no
+        // figure of its own pace: its CPU is mostly the start's.
+        if (o.seconds >= 1.0)
+            cpuMax = std::max(cpuMax, o.cpuPercent);
         pauseMax = std::max(pauseMax, o.longestPauseMs);
     }
     std::printf("gen_underruns_total %d count\n", underruns);
