@@ -193,7 +193,8 @@ Outcome generate(ViSession vi, int mask, int length, double seconds, double boxS
             tab.generateButton()->click();
     });
     // The run's figures stop at its end: an underrun, or the finish after a
-    // stop. The report box shown after an underrun is not the run's work.
+    // stop; or at its first report. The boxes shown then are not the run's
+    // work.
     // They start half a second in, once the start's one-off work (set-up,
     // the full FIFO's first write, the first paints) is done, so that they
     // show the watch's own pace.
@@ -212,6 +213,9 @@ Outcome generate(ViSession vi, int mask, int length, double seconds, double boxS
     };
     vk7248fp_patternRun *run = tab.patternRun();
     QObject::connect(run, &vk7248fp_patternRun::underrun, run, markEnd, Qt::DirectConnection);
+    // A failing call's box, such as a write the card refused as it ran dry,
+    // is the window's work too; a clean run reports nothing.
+    QObject::connect(run, &vk7248fp_patternRun::driverReport, run, markEnd, Qt::DirectConnection);
     QObject::connect(run, &vk7248fp_patternRun::finished, run, markEnd, Qt::DirectConnection);
     QTimer::singleShot(500, &tab, [&] {
         cpuAtSteady = processCpu();
