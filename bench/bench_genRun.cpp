@@ -2,7 +2,8 @@
 // Infinite generations at the top scan rate with one and three pairs of
 // groups and the shortest and longest patterns, and one with a modal box
 // open for 3 s in the middle: the underruns of them all (must be 0) and the
-// highest CPU any of them took, up to each run's end. Beside them, the
+// highest CPU any of them took, from half a second in to each run's end.
+// Beside them, the
 // longest time a bare thread of this process sleeping half a millisecond
 // overslept during each run: a pause of the machine longer than the FIFO
 // lasts starves any run. Then an acquisition waiting on a clock that never
@@ -192,12 +193,11 @@ Outcome generate(ViSession vi, int mask, int length, double seconds, double boxS
         if (tab.isRunning())
             tab.generateButton()->click();
     });
-    // The run's figures stop at its end: an underrun, or the finish after a
-    // stop; or at its first report. The boxes shown then are not the run's
-    // work.
-    // They start half a second in, once the start's one-off work (set-up,
-    // the full FIFO's first write, the first paints) is done, so that they
-    // show the watch's own pace.
+    // The run's figures start half a second in, once the start's one-off
+    // work (set-up, the full FIFO's first write, the first paints) is done,
+    // so that they show the watch's own pace. They stop at its end (an
+    // underrun, or the finish after a stop) or at its first report: the
+    // boxes shown then are not the run's work.
     std::once_flag ended;
     double cpuAtEnd = 0.0;
     double secondsAtEnd = 0.0;
