@@ -3,11 +3,10 @@
 // groups and the shortest and longest patterns, and one with a modal box
 // open for 3 s in the middle: the underruns of them all (must be 0) and the
 // highest CPU any of them took, from half a second in to each run's end.
-// Beside them, the
-// longest time a bare thread of this process sleeping half a millisecond
-// overslept during each run: a pause of the machine longer than the FIFO
-// lasts starves any run. Then an acquisition waiting on a clock that never
-// ticks: its CPU. Prints "name value unit" lines.
+// Beside them, the longest time a bare thread of this process sleeping half
+// a millisecond overslept during each run: a pause of the machine longer
+// than the FIFO lasts starves any run. Then an acquisition waiting on a
+// clock that never ticks: its CPU. Prints "name value unit" lines.
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
