@@ -33,6 +33,21 @@ QList<Report> reportsOf(const QSignalSpy &spy)
     return out;
 }
 
+// An infinite generation of `pattern` (`length` scans) on the groups of
+// `mask` at `rate`.
+vk7248fp_patternRun::Settings infiniteGeneration(int mask, const std::vector<uint16_t> &pattern,
+                                                 int length, double rate)
+{
+    vk7248fp_patternRun::Settings s;
+    s.kind = vk7248fp_patternRun::Generation;
+    s.groupMask = mask;
+    s.scanRate = rate;
+    s.scans = length;
+    s.infinite = true;
+    s.pattern = pattern.data();
+    return s;
+}
+
 // A pattern whose words differ from scan to scan and group to group, so a
 // gap, a repeat or a swapped group shows.
 std::vector<uint16_t> testPattern(int length, int groups)
@@ -66,6 +81,8 @@ private slots:
     void startFillsTheFifo();
     void everyLookTopsTheFifoUp_data();
     void everyLookTopsTheFifoUp();
+    void refusedRefillLosesNoScan_data();
+    void refusedRefillLosesNoScan();
     void underrunEndsRun();
     void startRefusedStartsNothing();
     void abandonStopsCardInSilence_data();
@@ -325,13 +342,7 @@ void tst_vk7248fp_patternRun::refillsKeepThePatternExact()
     QFETCH(double, rate);
     const int groups = __builtin_popcount(unsigned(mask));
     const std::vector<uint16_t> pattern = testPattern(length, groups);
-    vk7248fp_patternRun::Settings s;
-    s.kind = vk7248fp_patternRun::Generation;
-    s.groupMask = mask;
-    s.scanRate = rate;
-    s.scans = length;
-    s.infinite = true;
-    s.pattern = pattern.data();
+    const vk7248fp_patternRun::Settings s = infiniteGeneration(mask, pattern, length, rate);
     const int64_t runNs = int64_t(3.0 * 16384 / rate * 1e9); // three FIFOs of one pair
     const int64_t until = benchtest::bench().now() + runNs;
     QVERIFY(runToEnd(s, 0, [&](int) {
@@ -403,13 +414,8 @@ void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp()
     QFETCH(int, length);
     const int groups = __builtin_popcount(unsigned(mask));
     const std::vector<uint16_t> pattern = testPattern(length, groups);
-    vk7248fp_patternRun::Settings s;
-    s.kind = vk7248fp_patternRun::Generation;
-    s.groupMask = mask;
-    s.scanRate = 833333.333333;
-    s.scans = length;
-    s.infinite = true;
-    s.pattern = pattern.data();
+    const vk7248fp_patternRun::Settings s =
+        infiniteGeneration(mask, pattern, length, 833333.333333);
     int lowest = 4;
     // Each pass moves the clock on to the run's next look and reads the
     // level that look will find; the stepper adds a nanosecond.
@@ -430,6 +436,41 @@ void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp()
     QVERIFY(played.size() > 100000);
     for (size_t i = 0; i < played.size(); ++i)
         if (played[i] != (pattern[(i % size_t(length)) * size_t(groups)] & 0xFF))
+            QFAIL(qPrintable(QStringLiteral("scan %1").arg(i)));
+}
+
+void tst_vk7248fp_patternRun::refusedRefillLosesNoScan_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused with an error: nothing taken") << int(VI_ERROR_TMO);
+    QTest::newRow("taken with a warning") << int(vk7248_WARN_NSUP_ID_QUERY);
+}
+
+// A refill the card refuses took nothing, so the next one writes the same
+// scans again; one it took with a warning counts as written. Either way the
+// card plays the pattern with no gap and no repeat, and the status is
+// reported once.
+void tst_vk7248fp_patternRun::refusedRefillLosesNoScan()
+{
+    QFETCH(int, status);
+    const std::vector<uint16_t> pattern = testPattern(7, 1);
+    vk7248fp_patternRun::Settings s = endless(false);
+    s.scans = 7;
+    s.pattern = pattern.data();
+    QVERIFY(runToEnd(s, 0, [&](int pass) {
+        if (pass == 3)
+            benchtest::bench().failCall("vk7248_writeAsyncIO", status, 1);
+        if (pass == 40)
+            run->stop();
+    }));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports),
+             (QList<Report>{
+                 Report{status, "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)"}}));
+    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
+    QVERIFY(played.size() > 16384 * 2);
+    for (size_t i = 0; i < played.size(); ++i)
+        if (played[i] != pattern[i % 7])
             QFAIL(qPrintable(QStringLiteral("scan %1").arg(i)));
 }
 
