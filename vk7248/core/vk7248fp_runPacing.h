@@ -34,7 +34,7 @@ int64_t heldScans(int fifoSize, int pairs, int fifoLevel, int64_t written, int64
 
 // Scans a refill of an infinite generation writes after such a look: the
 // room the FIFO surely has, so every look tops it up to full and the run
-// rides out a late wake-up for as long as a full FIFO plays. The pattern is
+// rides out a late wake-up of most of what a full FIFO plays. The pattern is
 // continued where the last write ended, so the card plays the same sequence
 // whatever the pattern's length. 0 at level 0 (an underrun) and when the
 // FIFO may be full.
