@@ -83,6 +83,8 @@ private slots:
     void everyLookTopsTheFifoUp();
     void refusedRefillLosesNoScan_data();
     void refusedRefillLosesNoScan();
+    void refusalOfADryCardIsTheUnderrun_data();
+    void refusalOfADryCardIsTheUnderrun();
     void underrunEndsRun();
     void startRefusedStartsNothing();
     void abandonStopsCardInSilence_data();
@@ -472,6 +474,44 @@ void tst_vk7248fp_patternRun::refusedRefillLosesNoScan()
     for (size_t i = 0; i < played.size(); ++i)
         if (played[i] != pattern[i % 7])
             QFAIL(qPrintable(QStringLiteral("scan %1").arg(i)));
+}
+
+void tst_vk7248fp_patternRun::refusalOfADryCardIsTheUnderrun_data()
+{
+    QTest::addColumn<bool>("dryAtNextLook");
+    QTest::addColumn<bool>("stopBeforeNextLook");
+    QTest::newRow("the card ran dry: the underrun alone") << true << false;
+    QTest::newRow("the card still plays: the write's own report") << false << false;
+    QTest::newRow("stopped before the next look: the write's own report") << false << true;
+}
+
+// A refill refused as a card answers once it has run dry (the write came
+// too late) is one event: the user sees the underrun box, not a failing
+// write before it. A refusal the next look shows was something else is
+// still reported, also when the user stops the run first.
+void tst_vk7248fp_patternRun::refusalOfADryCardIsTheUnderrun()
+{
+    QFETCH(bool, dryAtNextLook);
+    QFETCH(bool, stopBeforeNextLook);
+    const std::vector<uint16_t> pattern = testPattern(7, 1);
+    vk7248fp_patternRun::Settings s = endless(false);
+    s.scans = 7;
+    s.pattern = pattern.data();
+    QVERIFY(runToEnd(s, 0, [&](int pass) {
+        if (pass == 3)
+            benchtest::bench().failCall("vk7248_writeAsyncIO", vk7248_ERROR_NO_RUN, 1);
+        if (pass == 4 && dryAtNextLook)
+            benchtest::bench().advanceClock(1000 * kMs); // many full FIFOs at 100 kHz
+        if (pass == 4 && stopBeforeNextLook)
+            run->stop();
+        if (pass == 40)
+            run->stop();
+    }));
+    QCOMPARE(underruns->count(), dryAtNextLook ? 1 : 0);
+    QCOMPARE(run->endedInUnderrun(), dryAtNextLook);
+    const QList<Report> writeRefused{Report{
+        int(vk7248_ERROR_NO_RUN), "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)"}};
+    QCOMPARE(reportsOf(*reports), dryAtNextLook ? QList<Report>{} : writeRefused);
 }
 
 // Refills that come too late: the underrun is announced once, the run ends

@@ -192,6 +192,7 @@ bool vk7248fp_patternRun::start(const Settings &settings)
     m_played = 0;
     m_lastCount = 0;
     m_phase = 0;
+    m_refusedRefill = 0;
     m_refill.clear();
     if (generation && settings.infinite && !m_pattern.empty()) {
         const size_t length = size_t(std::max(settings.scans, 1));
@@ -335,14 +336,21 @@ void vk7248fp_patternRun::watchGeneration()
         if (m_abandoned || (stopSent && looksAfterStop >= 1))
             break;
         const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
-        report(check, checkGenCall);
         // A failed query leaves the FIFO level unknown: it is no underrun.
         // After a stop the card empties its FIFO on purpose and nothing more
         // is written.
+        const bool ranDry = infinite && check >= 0 && !stopSent && fifoState == 0;
+        // A card that ran dry refuses the refill that came too late; the
+        // underrun says so. Any other refusal is the write's own report.
+        if (ranDry)
+            m_refusedRefill = 0;
+        else
+            reportRefusedRefill();
+        report(check, checkGenCall);
         if (infinite && check >= 0 && !stopSent) {
             m_played += pace::scansBetween(m_lastCount, nScans);
             m_lastCount = nScans;
-            if (fifoState == 0) {
+            if (ranDry) {
                 publish(daqState, nScans);
                 m_underrun = true;
                 if (!m_abandoned)
@@ -365,7 +373,15 @@ void vk7248fp_patternRun::watchGeneration()
                          : pace::finitePollIntervalNs(length, nScans, m_settings.scanRate));
     }
 
+    reportRefusedRefill();
     tail(daqState);
+}
+
+void vk7248fp_patternRun::reportRefusedRefill()
+{
+    if (m_refusedRefill != 0)
+        report(m_refusedRefill, writeCall);
+    m_refusedRefill = 0;
 }
 
 void vk7248fp_patternRun::refill(int fifoLevel, int32_t length)
@@ -377,10 +393,12 @@ void vk7248fp_patternRun::refill(int fifoLevel, int32_t length)
         return;
     const ViStatus status = vk7248_writeAsyncIO(
         d_vi, scans, nullptr, m_refill.data() + size_t(m_phase) * size_t(m_usedGroups));
-    report(status, writeCall);
     // A refused write took nothing: the next one starts at the same scan.
-    if (status < 0)
+    if (status < 0) {
+        m_refusedRefill = status;
         return;
+    }
+    report(status, writeCall);
     m_written += scans;
     m_phase = int((int64_t(m_phase) + scans) % std::max(length, 1));
 }

@@ -122,6 +122,7 @@ private:
     void watchGeneration();
     // Tops an infinite generation's FIFO up after a look at `fifoLevel`.
     void refill(int fifoLevel, int32_t length);
+    void reportRefusedRefill();
     void tail(int16_t &state);
     void sendRequestedStop(bool &stopSent);
     void waitBeforeNextLook(int64_t ns);
@@ -140,6 +141,9 @@ private:
     int64_t m_played = 0;
     int32_t m_lastCount = 0;
     int m_phase = 0;
+    // A refill the card refused, reported only once the next look has told
+    // whether the card had run dry: then the underrun is the report.
+    int32_t m_refusedRefill = 0;
     int m_usedGroups = 0;
     int m_pairs = 1;
     std::vector<uint16_t> m_data;
