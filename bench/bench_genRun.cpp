@@ -3,10 +3,11 @@
 // groups and the shortest and longest patterns, and one with a modal box
 // open for 3 s in the middle: the underruns of them all (must be 0) and the
 // highest CPU any of them took, from half a second in to each run's end.
-// Beside them, the longest time a bare thread of this process sleeping half
-// a millisecond overslept during each run: a pause of the machine longer
-// than the FIFO lasts starves any run. Then an acquisition waiting on a
-// clock that never ticks: its CPU. Prints "name value unit" lines.
+// Beside them, the longest time bare threads of this process, one on each
+// core, sleeping half a millisecond overslept during each run: a core held
+// for longer than the FIFO lasts starves the run on it. Then an acquisition
+// waiting on a clock that never ticks: its CPU. Prints "name value unit"
+// lines.
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,42 +62,61 @@ double threadCpuSeconds(std::thread &thread)
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// A bare thread sleeping half a millisecond at a time, noting the longest
-// it overslept since the last reset(): how long the machine can keep any
-// thread from running. Its own CPU is left out of the runs' figures.
+// Bare threads, one pinned to each core, sleeping half a millisecond at a
+// time, noting the longest any of them overslept since the last reset(): how
+// long the machine kept a core from running its threads (a hold of one core
+// stops only the threads on it, so one unpinned watcher misses some). Their
+// own CPU is left out of the runs' figures.
 class PauseWatch
 {
 public:
     PauseWatch()
-        : m_thread([this] {
-              using Clock = std::chrono::steady_clock;
-              const auto slice = std::chrono::microseconds(500);
-              while (!m_done) {
-                  const auto before = Clock::now();
-                  std::this_thread::sleep_for(slice);
-                  const int64_t over = std::chrono::duration_cast<std::chrono::microseconds>(
-                                           Clock::now() - before - slice)
-                                           .count();
-                  int64_t seen = m_longestUs.load();
-                  while (over > seen && !m_longestUs.compare_exchange_weak(seen, over)) {
-                  }
-              }
-          })
     {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned core = 0; core < cores; ++core)
+            m_threads.emplace_back([this, core] { watch(core); });
     }
     ~PauseWatch()
     {
         m_done = true;
-        m_thread.join();
+        for (std::thread &t : m_threads)
+            t.join();
     }
     void reset() { m_longestUs = 0; }
     double longestMs() const { return double(m_longestUs.load()) / 1000.0; }
-    double cpuSeconds() { return threadCpuSeconds(m_thread); }
+    double cpuSeconds()
+    {
+        double sum = 0.0;
+        for (std::thread &t : m_threads)
+            sum += threadCpuSeconds(t);
+        return sum;
+    }
 
 private:
+    void watch(unsigned core)
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(core, &set);
+        // Unpinned when the core is not ours to use: it still sees whole-machine holds.
+        pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+        using Clock = std::chrono::steady_clock;
+        const auto slice = std::chrono::microseconds(500);
+        while (!m_done) {
+            const auto before = Clock::now();
+            std::this_thread::sleep_for(slice);
+            const int64_t over =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before - slice)
+                    .count();
+            int64_t seen = m_longestUs.load();
+            while (over > seen && !m_longestUs.compare_exchange_weak(seen, over)) {
+            }
+        }
+    }
+
     std::atomic<bool> m_done{false};
     std::atomic<int64_t> m_longestUs{0};
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 const char *const heldBoxName = "heldBox";
