@@ -1,8 +1,9 @@
 // Pattern runs under load on the bench's real clock, for ThreadSanitizer: a
 // run's thread makes the driver calls while the owner's thread reads its
 // progress, stops it, abandons it or destroys it, and its reports and end
-// cross to the owner's thread as queued signals. Every run must end with the
-// card stopped and nothing left open. A plain program, so that
+// cross to the owner's thread as queued signals; an infinite generation's
+// two lookers are let go at the same moment, look after look. Every run must
+// end with the card stopped and nothing left open. A plain program, so that
 // scripts/run-tsan.sh can build it with ThreadSanitizer with the card's
 // windowless library.
 #include "../common/StressCheck.h"
@@ -91,6 +92,38 @@ int main(int argc, char *argv[])
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             expect(finished, "a stopped run finishes");
             expect(!run.isRunning(), "no run after finished");
+            expect(cardStopped(vi), "the card stopped after a stop");
+        }
+        // Both lookers of an infinite generation let go at once, each time.
+        {
+            using Looker = vk7248fp_patternRun::Looker;
+            vk7248fp_patternRun run(vi);
+            bool finished = false;
+            QObject::connect(&run, &vk7248fp_patternRun::finished, [&] { finished = true; });
+            run.setPacing(vk7248fp_patternRun::Pacing::Stepped);
+            vk7248fp_patternRun::Settings s;
+            s.kind = vk7248fp_patternRun::Generation;
+            s.groupMask = 0x15;
+            s.scanRate = 10000.0;
+            s.scans = 500;
+            s.infinite = true;
+            s.pattern = pattern.data();
+            expect(run.start(s), "start");
+            QElapsedTimer waited;
+            waited.start();
+            for (int look = 0; look < 200 && waited.elapsed() < 5000;) {
+                if (run.waitsForStep(Looker::First) && run.waitsForStep(Looker::Second)) {
+                    if (++look == 200)
+                        run.stop();
+                    run.step(Looker::First);
+                    run.step(Looker::Second);
+                }
+                (void)run.progress();
+            }
+            while (!finished && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            expect(finished, "a run of two lookers finishes");
+            expect(!run.endedInUnderrun(), "no underrun while both look");
             expect(cardStopped(vi), "the card stopped after a stop");
         }
         // Abandoned, then destroyed while running.

@@ -11,7 +11,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QDeadlineTimer>
+
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace tabtest;
@@ -58,6 +61,36 @@ std::vector<uint16_t> testPattern(int length, int groups)
     return words;
 }
 
+// What the card drove on the groups of `mask` against `pattern` (`length`
+// scans) repeated: empty when every group played at least `minScans` scans
+// and each equals the pattern, else the first difference.
+QString playedMismatch(int mask, const std::vector<uint16_t> &pattern, int length, size_t minScans)
+{
+    const int groups = __builtin_popcount(unsigned(mask));
+    int slot = 0;
+    for (int g = 0; g < 6; ++g) {
+        if (!((mask >> g) & 1))
+            continue;
+        const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, g + 1);
+        if (played.size() < minScans)
+            return QStringLiteral("group %1 played %2 scans, not %3")
+                .arg(g + 1)
+                .arg(played.size())
+                .arg(minScans);
+        for (size_t i = 0; i < played.size(); ++i) {
+            const int want = pattern[(i % size_t(length)) * size_t(groups) + size_t(slot)] & 0xFF;
+            if (played[i] != want)
+                return QStringLiteral("group %1, scan %2: %3 instead of %4")
+                    .arg(g + 1)
+                    .arg(i)
+                    .arg(played[i])
+                    .arg(want);
+        }
+        ++slot;
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_vk7248fp_patternRun : public QObject
@@ -78,6 +111,8 @@ private slots:
     void idleAcquisitionLooksLessOften();
     void refillsKeepThePatternExact_data();
     void refillsKeepThePatternExact();
+    void eitherLookerKeepsTheRunGoing_data();
+    void eitherLookerKeepsTheRunGoing();
     void startFillsTheFifo();
     void everyLookTopsTheFifoUp_data();
     void everyLookTopsTheFifoUp();
@@ -353,23 +388,69 @@ void tst_vk7248fp_patternRun::refillsKeepThePatternExact()
     }));
     QCOMPARE(underruns->count(), 0);
     QCOMPARE(reportsOf(*reports), QList<Report>{});
-    int slot = 0;
-    for (int g = 0; g < 6; ++g) {
-        if (!((mask >> g) & 1))
-            continue;
-        const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, g + 1);
-        QVERIFY(played.size() >= size_t(runNs * rate / 1e9) - 2);
-        for (size_t i = 0; i < played.size(); ++i) {
-            const int want = pattern[(i % size_t(length)) * size_t(groups) + size_t(slot)] & 0xFF;
-            if (played[i] != want)
-                QFAIL(qPrintable(QStringLiteral("group %1, scan %2: %3 instead of %4")
-                                     .arg(g + 1)
-                                     .arg(i)
-                                     .arg(played[i])
-                                     .arg(want)));
-        }
-        ++slot;
+    QCOMPARE(playedMismatch(mask, pattern, length, size_t(runNs * rate / 1e9) - 2), QString());
+}
+
+void tst_vk7248fp_patternRun::eitherLookerKeepsTheRunGoing_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("turns"); // who looks, step by step, in a cycle
+    const int first = 0, second = 1, both = 2;
+    for (int length : {20, 2730}) {
+        QTest::addRow("%d scans, the first looker's core held", length)
+            << length << QList<int>{second};
+        QTest::addRow("%d scans, the second looker's core held", length)
+            << length << QList<int>{first};
+        QTest::addRow("%d scans, one held for three looks in four", length)
+            << length << QList<int>{second, second, second, first};
+        QTest::addRow("%d scans, in turn", length) << length << QList<int>{first, second};
+        QTest::addRow("%d scans, both at once", length) << length << QList<int>{both};
     }
+}
+
+// Three pairs at the top rate, the FIFO lasting three waits: whichever looker
+// takes the looks, and when both take the same one, the card plays the
+// pattern with no gap and no repeat, nothing is reported, and the stop ends
+// the run.
+void tst_vk7248fp_patternRun::eitherLookerKeepsTheRunGoing()
+{
+    QFETCH(int, length);
+    QFETCH(QList<int>, turns);
+    using Looker = vk7248fp_patternRun::Looker;
+    const int mask = 0x15;
+    const double rate = 833333.333333;
+    const std::vector<uint16_t> pattern = testPattern(length, 3);
+    const int64_t waitNs = vk7248fp_runPacing::infinitePollIntervalNs(16384, 3, rate);
+    QSignalSpy finished(run.get(), &vk7248fp_patternRun::finished);
+    run->setPacing(vk7248fp_patternRun::Pacing::Stepped);
+    QVERIFY(run->start(infiniteGeneration(mask, pattern, length, rate)));
+
+    const int passes = 24; // six FIFOs
+    for (int pass = 0; pass <= passes; ++pass) {
+        const int turn = turns[pass % turns.size()];
+        const bool first = turn != 1, second = turn != 0;
+        // Both wait, so no look of the last pass is still out. The lookers
+        // need no event loop; a look takes microseconds.
+        QDeadlineTimer deadline(5000);
+        while (!(run->waitsForStep(Looker::First) && run->waitsForStep(Looker::Second)) &&
+               !deadline.hasExpired())
+            std::this_thread::yield();
+        QVERIFY(!deadline.hasExpired());
+        if (pass == passes)
+            run->stop();
+        else
+            benchtest::bench().advanceClock(waitNs);
+        if (first)
+            run->step(Looker::First);
+        if (second)
+            run->step(Looker::Second);
+    }
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    QVERIFY(run->progress().looks >= passes);
+    QCOMPARE(playedMismatch(mask, pattern, length, size_t(passes * waitNs * rate / 1e9) - 2),
+             QString());
 }
 
 // An infinite generation of a short pattern starts with the FIFO full: at
@@ -407,7 +488,7 @@ void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp_data()
 // At the top rate three pairs' FIFO holds 6.5 ms of scans. Every look tops
 // it up, whatever the pattern's length (the longest is half the FIFO, which
 // whole repetitions could only refill once it had drained to half), and the
-// next look comes before a quarter of it has played: no look ever finds it
+// next look comes before a third of it has played: no look ever finds it
 // at half or below, so a wake-up late by milliseconds still finds scans to
 // play.
 void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp()

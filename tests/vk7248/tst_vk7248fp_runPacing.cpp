@@ -25,6 +25,8 @@ private slots:
     void infinitePollInterval();
     void neverWaitsThroughTheDrain_data();
     void neverWaitsThroughTheDrain();
+    void standbyDue_data();
+    void standbyDue();
     void finitePollInterval_data();
     void finitePollInterval();
     void idleInterval_data();
@@ -181,13 +183,13 @@ void tst_vk7248fp_runPacing::infinitePollInterval_data()
     QTest::addColumn<double>("rate");
     QTest::addColumn<qint64>("ns");
     // The full FIFO of one pair, 16384 scans, drains in 19.6608 ms.
-    QTest::newRow("top rate, one pair") << 16384 << 1 << 833333.333333 << qint64(4915200);
-    QTest::newRow("top rate, three pairs") << 16384 << 3 << 833333.333333 << qint64(1638400);
-    QTest::newRow("unknown rate: the top rate") << 16384 << 3 << 0.0 << qint64(1638400);
-    QTest::newRow("not a rate: the top rate") << 16384 << 3 << qQNaN() << qint64(1638400);
+    QTest::newRow("top rate, one pair") << 16384 << 1 << 833333.333333 << qint64(6553600);
+    QTest::newRow("top rate, three pairs") << 16384 << 3 << 833333.333333 << qint64(2184533);
+    QTest::newRow("unknown rate: the top rate") << 16384 << 3 << 0.0 << qint64(2184533);
+    QTest::newRow("not a rate: the top rate") << 16384 << 3 << qQNaN() << qint64(2184533);
     QTest::newRow("slow: a screen refresh") << 16384 << 1 << 10000.0 << qint64(16000000);
     QTest::newRow("tiny FIFO: no spinning") << 100 << 3 << 833333.333333 << qint64(100000);
-    QTest::newRow("no pairs counts as one") << 16384 << 0 << 833333.333333 << qint64(4915200);
+    QTest::newRow("no pairs counts as one") << 16384 << 0 << 833333.333333 << qint64(6553600);
 }
 
 void tst_vk7248fp_runPacing::infinitePollInterval()
@@ -211,10 +213,12 @@ void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain_data()
                     << fifo << pairs << rate;
 }
 
-// Each look tops the FIFO up to full; the next look comes before a quarter
-// of it has played, so a wake-up late by three quarters of a full FIFO's
-// time still finds scans to play. Whenever the FIFO lasts more than a few
-// of the shortest waits, the wait is also no shorter than it need be.
+// Each look tops the FIFO up to full; the next look comes before a third of
+// it has played, so a wake-up late by two thirds of a full FIFO's time
+// still finds scans to play. Whenever the FIFO lasts more than a few of the
+// shortest waits, the wait is also no shorter than it need be. A look missed
+// on a held core, taken by the standby, still comes before half the FIFO
+// has played.
 void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain()
 {
     QFETCH(int, fifo);
@@ -224,9 +228,28 @@ void tst_vk7248fp_runPacing::neverWaitsThroughTheDrain()
     const int64_t wait = pace::infinitePollIntervalNs(fifo, pairs, rate);
     QVERIFY(wait >= pace::minPollIntervalNs);
     QVERIFY(wait <= pace::maxPollIntervalNs);
-    QVERIFY(4.0 * double(wait) <= fullDrainNs + 1.0);
-    if (fullDrainNs <= 4.0 * double(pace::maxPollIntervalNs))
-        QVERIFY(4.0 * double(wait) >= fullDrainNs - 4.0);
+    QVERIFY(3.0 * double(wait) <= fullDrainNs + 1.0);
+    QVERIFY(2.0 * double(pace::standbyDueNs(wait, wait)) <= fullDrainNs + 1.0);
+    if (fullDrainNs <= 3.0 * double(pace::maxPollIntervalNs))
+        QVERIFY(3.0 * double(wait) >= fullDrainNs - 3.0);
+}
+
+void tst_vk7248fp_runPacing::standbyDue_data()
+{
+    QTest::addColumn<qint64>("next");
+    QTest::addColumn<qint64>("wait");
+    QTest::addColumn<qint64>("due");
+    QTest::newRow("half a wait after the first's") << qint64(5000) << qint64(1600) << qint64(5800);
+    QTest::newRow("look again at once: both may take it")
+        << qint64(5000) << qint64(0) << qint64(5000);
+    QTest::newRow("no wait known yet") << qint64(5000) << qint64(-1) << qint64(5000);
+}
+
+void tst_vk7248fp_runPacing::standbyDue()
+{
+    QFETCH(qint64, next);
+    QFETCH(qint64, wait);
+    QTEST(qint64(pace::standbyDueNs(next, wait)), "due");
 }
 
 void tst_vk7248fp_runPacing::finitePollInterval_data()

@@ -9,6 +9,11 @@
 #include <bitset>
 #include <chrono>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace pat = vk7248fp_patternMath;
 namespace pace = vk7248fp_runPacing;
 
@@ -24,6 +29,13 @@ const char *const checkGenCall = "vk7248_checkAsyncIO (d_vi, &daqState, &fifoSta
 const char *const finalCheckCall = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, NULL)";
 const char *const readCall = "vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer)";
 const char *const writeCall = "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)";
+
+int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 } // namespace
 
 vk7248fp_patternRun::vk7248fp_patternRun(uint32_t vi, QObject *parent)
@@ -71,10 +83,11 @@ void vk7248fp_patternRun::publish(int state, int32_t scans)
     emit progressChanged();
 }
 
-bool vk7248fp_patternRun::waitsForStep() const
+bool vk7248fp_patternRun::waitsForStep(Looker looker) const
 {
+    const int i = int(looker);
     std::lock_guard<std::mutex> lock(m_waitMutex);
-    return m_waiting && m_grants == 0;
+    return m_waiting[i] && m_grants[i] == 0;
 }
 
 bool vk7248fp_patternRun::report(int32_t status, const char *callText)
@@ -97,11 +110,11 @@ void vk7248fp_patternRun::setPacing(Pacing pacing)
     m_pacing = pacing;
 }
 
-void vk7248fp_patternRun::step()
+void vk7248fp_patternRun::step(Looker looker)
 {
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
-        ++m_grants;
+        ++m_grants[int(looker)];
     }
     m_wake.notify_all();
 }
@@ -133,16 +146,23 @@ void vk7248fp_patternRun::waitBeforeNextLook(int64_t ns)
 {
     std::unique_lock<std::mutex> lock(m_waitMutex);
     m_lastWaitNs = ns;
-    m_waiting = true;
-    if (m_pacing == Pacing::RealTime) {
+    if (m_pacing == Pacing::RealTime)
         m_wake.wait_for(lock, std::chrono::nanoseconds(ns),
                         [this] { return m_stopRequested || m_abandoned; });
-    } else {
-        m_wake.wait(lock, [this] { return m_grants > 0 || m_abandoned; });
-        if (m_grants > 0)
-            --m_grants;
-    }
-    m_waiting = false;
+    else
+        waitForStep(lock, Looker::First);
+}
+
+bool vk7248fp_patternRun::waitForStep(std::unique_lock<std::mutex> &lock, Looker looker)
+{
+    const int i = int(looker);
+    m_waiting[i] = true;
+    m_wake.wait(lock, [this, i] { return m_grants[i] > 0 || m_abandoned || m_watchOver; });
+    const bool granted = m_grants[i] > 0;
+    if (granted)
+        --m_grants[i];
+    m_waiting[i] = false;
+    return granted;
 }
 
 bool vk7248fp_patternRun::start(const Settings &settings)
@@ -162,7 +182,8 @@ bool vk7248fp_patternRun::start(const Settings &settings)
         std::lock_guard<std::mutex> lock(m_waitMutex);
         m_stopRequested = false;
         m_abandoned = false;
-        m_grants = 0;
+        m_grants[0] = m_grants[1] = 0;
+        m_watchOver = false;
     }
     m_state = 0;
     m_scans = 0;
@@ -319,62 +340,187 @@ void vk7248fp_patternRun::watchAcquisition()
 
 void vk7248fp_patternRun::watchGeneration()
 {
-    ViInt16 daqState = 0;
-    ViInt16 fifoState = 0;
-    ViInt32 nScans = 0;
-    const bool infinite = m_settings.infinite;
-    const int32_t length = std::max(m_settings.scans, 1);
-    bool stopSent = false;
-    int looksAfterStop = 0;
-
-    for (;;) {
-        if (!infinite && nScans >= length)
-            break;
-        if (daqState == vk7248_STATE_END)
-            break;
-        sendRequestedStop(stopSent);
-        if (m_abandoned || (stopSent && looksAfterStop >= 1))
-            break;
-        const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
-        // A failed query leaves the FIFO level unknown: it is no underrun.
-        // After a stop the card empties its FIFO on purpose and nothing more
-        // is written.
-        const bool ranDry = infinite && check >= 0 && !stopSent && fifoState == 0;
-        // A card that ran dry refuses the refill that came too late; the
-        // underrun says so. Any other refusal is the write's own report.
-        if (ranDry)
-            m_refusedRefill = 0;
-        else
-            reportRefusedRefill();
-        report(check, checkGenCall);
-        if (infinite && check >= 0 && !stopSent) {
-            m_played += pace::scansBetween(m_lastCount, nScans);
-            m_lastCount = nScans;
-            if (ranDry) {
-                publish(daqState, nScans);
-                m_underrun = true;
-                if (!m_abandoned)
-                    emit underrun();
-                break;
-            }
-            refill(fifoState, length);
-        }
-        if (!infinite)
-            nScans = std::min(nScans, length);
-        publish(daqState, nScans);
-        if (stopSent) {
-            ++looksAfterStop;
-            continue;
-        }
-        if ((infinite || nScans < length) && daqState != vk7248_STATE_END)
-            waitBeforeNextLook(
-                infinite ? pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs,
-                                                        m_settings.scanRate)
-                         : pace::finitePollIntervalNs(length, nScans, m_settings.scanRate));
+    m_gen = GenerationWatch{};
+    m_lookSeq = 0;
+    m_lastWaitNs = 0;
+    m_nextLookNs = steadyNs();
+    std::thread standby;
+    if (m_settings.infinite) {
+        // The standby's first look would fall due half a wait after the
+        // first looker's second.
+        m_lastWaitNs =
+            pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs, m_settings.scanRate);
+        m_nextLookNs = steadyNs() + m_lastWaitNs;
+        standby = std::thread([this] { lookAtGeneration(Looker::Second); });
+        keepApart(standby);
     }
+    lookAtGeneration(Looker::First);
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_watchOver = true;
+    }
+    m_wake.notify_all();
+    if (standby.joinable())
+        standby.join();
 
     reportRefusedRefill();
-    tail(daqState);
+    tail(m_gen.daqState);
+}
+
+int64_t vk7248fp_patternRun::lookDueNs(Looker looker) const
+{
+    return looker == Looker::First ? m_nextLookNs.load()
+                                   : pace::standbyDueNs(m_nextLookNs, m_lastWaitNs);
+}
+
+void vk7248fp_patternRun::lookAtGeneration(Looker looker)
+{
+    // The first looker looks at once; the standby waits for a look that
+    // falls due and is not taken.
+    bool waitFirst = looker == Looker::Second;
+    std::unique_lock<std::mutex> look(m_lookMutex, std::defer_lock);
+    for (;;) {
+        if (waitFirst && !waitForTurn(looker))
+            return;
+        look.lock();
+        if (m_watchOver)
+            return;
+        bool realTime, stopRequested;
+        {
+            std::lock_guard<std::mutex> lock(m_waitMutex);
+            realTime = m_pacing == Pacing::RealTime;
+            stopRequested = m_stopRequested;
+        }
+        // The other looker took the look meanwhile.
+        waitFirst = true;
+        if (realTime && !stopRequested && !m_abandoned && steadyNs() < lookDueNs(looker)) {
+            look.unlock();
+            continue;
+        }
+        const int64_t wait = generationLook(look);
+        if (wait == lookTakenMeanwhile) {
+            look.unlock();
+            continue;
+        }
+        if (wait < 0) {
+            {
+                std::lock_guard<std::mutex> lock(m_waitMutex);
+                m_watchOver = true;
+            }
+            m_wake.notify_all();
+            return;
+        }
+        m_nextLookNs = steadyNs() + wait;
+        if (wait > 0)
+            m_lastWaitNs = wait;
+        // A look to be taken at once (after a stop) is this looker's own.
+        waitFirst = wait != 0;
+        look.unlock();
+    }
+}
+
+bool vk7248fp_patternRun::waitForTurn(Looker looker)
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    if (m_pacing == Pacing::Stepped)
+        return waitForStep(lock, looker) && !m_watchOver;
+    m_wake.wait_until(
+        lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(lookDueNs(looker))),
+        [this] { return m_stopRequested || m_abandoned || m_watchOver; });
+    return !m_watchOver;
+}
+
+int64_t vk7248fp_patternRun::generationLook(std::unique_lock<std::mutex> &look)
+{
+    GenerationWatch &w = m_gen;
+    const bool infinite = m_settings.infinite;
+    const int32_t length = std::max(m_settings.scans, 1);
+
+    if (!infinite && w.nScans >= length)
+        return -1;
+    if (w.daqState == vk7248_STATE_END)
+        return -1;
+    sendRequestedStop(w.stopSent);
+    if (m_abandoned || (w.stopSent && w.looksAfterStop >= 1))
+        return -1;
+    // The query runs outside the look lock: when the machine holds this
+    // looker's core during it, the other looker can take the look. A query
+    // another look overtook may predate that look's refill, so it is
+    // dropped; the writes stay under the lock, one at a time.
+    const uint64_t seq = m_lookSeq;
+    ViInt16 daqState = w.daqState;
+    ViInt16 fifoState = w.fifoState;
+    ViInt32 nScans = w.nScans;
+    look.unlock();
+    const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
+    look.lock();
+    if (m_watchOver)
+        return -1;
+    if (m_lookSeq != seq)
+        return lookTakenMeanwhile;
+    ++m_lookSeq;
+    w.daqState = daqState;
+    w.fifoState = fifoState;
+    w.nScans = nScans;
+    // A failed query leaves the FIFO level unknown: it is no underrun.
+    // After a stop the card empties its FIFO on purpose and nothing more
+    // is written.
+    const bool ranDry = infinite && check >= 0 && !w.stopSent && w.fifoState == 0;
+    // A card that ran dry refuses the refill that came too late; the
+    // underrun says so. Any other refusal is the write's own report.
+    if (ranDry)
+        m_refusedRefill = 0;
+    else
+        reportRefusedRefill();
+    report(check, checkGenCall);
+    if (infinite && check >= 0 && !w.stopSent) {
+        m_played += pace::scansBetween(m_lastCount, w.nScans);
+        m_lastCount = w.nScans;
+        if (ranDry) {
+            publish(w.daqState, w.nScans);
+            m_underrun = true;
+            if (!m_abandoned)
+                emit underrun();
+            return -1;
+        }
+        refill(w.fifoState, length);
+    }
+    if (!infinite)
+        w.nScans = std::min(w.nScans, length);
+    publish(w.daqState, w.nScans);
+    if (w.stopSent) {
+        ++w.looksAfterStop;
+        return 0;
+    }
+    if ((infinite || w.nScans < length) && w.daqState != vk7248_STATE_END)
+        return infinite
+                   ? pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs, m_settings.scanRate)
+                   : pace::finitePollIntervalNs(length, w.nScans, m_settings.scanRate);
+    return 0;
+}
+
+void vk7248fp_patternRun::keepApart(std::thread &standby)
+{
+#ifdef __linux__
+    // The first two cores this process may use, one for each looker; with
+    // fewer, both share what there is.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+        return;
+    pthread_t lookers[2] = {pthread_self(), standby.native_handle()};
+    int next = 0;
+    for (int core = 0; core < CPU_SETSIZE && next < 2; ++core) {
+        if (!CPU_ISSET(core, &allowed))
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        pthread_setaffinity_np(lookers[next++], sizeof(one), &one);
+    }
+#else
+    (void)standby;
+#endif
 }
 
 void vk7248fp_patternRun::reportRefusedRefill()

@@ -19,9 +19,14 @@
 // (state and count, refills of an infinite generation, the user's stop), and
 // the tail (stop, final state, read-back). The watch never waits for the
 // window: modal boxes, set-up dialogs and long repaints cannot starve the
-// FIFO. Failures and the underrun leave as signals, in call order; whoever
-// shows them decides how. No widget, no box, so the panel's tabs and the
-// command-line tool drive the same run.
+// FIFO. An infinite generation has a standby looker on a second thread, the
+// two kept on two cores where there are two: when the machine holds the
+// first looker's core for longer than the FIFO lasts, the standby takes the
+// looks it misses. Looks and refills are made one at a time under one lock,
+// all but the state query, so that a core held during a query holds up only
+// its own looker (a query another look overtook is dropped). Failures and the underrun leave as
+// signals, in call order; whoever shows them decides how. No widget, no box, so the panel's tabs
+// and the command-line tool drive the same run.
 class vk7248fp_patternRun : public QObject
 {
     Q_OBJECT
@@ -53,6 +58,11 @@ public:
     // asks (woken at once by stop()), or, for tests on a stepped clock, until
     // step() lets one wait end.
     enum class Pacing { RealTime, Stepped };
+    // The run's thread, which takes every look of an acquisition and a
+    // finite generation, and the standby beside it in an infinite
+    // generation. Stepped, each waits for steps of its own and looks once
+    // per step.
+    enum class Looker { First, Second };
 
     static constexpr int bufferWords = 32768;
 
@@ -94,11 +104,11 @@ public:
     int dataScans() const { return m_dataScans; }
 
     void setPacing(Pacing pacing);
-    // Stepped pacing: lets the current (or the next) wait end.
-    void step();
-    // Stepped pacing: the run's thread waits for a step() (none granted yet),
-    // having asked to wait lastWaitNs().
-    bool waitsForStep() const;
+    // Stepped pacing: lets the looker's current (or next) wait end.
+    void step(Looker looker = Looker::First);
+    // Stepped pacing: the looker waits for a step() (none granted yet), the
+    // last look having asked to wait lastWaitNs().
+    bool waitsForStep(Looker looker = Looker::First) const;
     int64_t lastWaitNs() const { return m_lastWaitNs; }
 
 signals:
@@ -120,12 +130,25 @@ private:
     bool report(int32_t status, const char *callText);
     void watchAcquisition();
     void watchGeneration();
+    // One looker of a generation, until the watch is over.
+    void lookAtGeneration(Looker looker);
+    // One look at a generation, the look lock held (and let go during the
+    // state query): the wait it asks for before the next (0: at once), -1
+    // when the watch is over, or lookTakenMeanwhile.
+    int64_t generationLook(std::unique_lock<std::mutex> &look);
+    static constexpr int64_t lookTakenMeanwhile = -2;
+    // Waits for the looker's next turn; false when the watch is over.
+    bool waitForTurn(Looker looker);
+    int64_t lookDueNs(Looker looker) const;
+    // Keeps the calling (first) looker and the standby on different cores.
+    static void keepApart(std::thread &standby);
     // Tops an infinite generation's FIFO up after a look at `fifoLevel`.
     void refill(int fifoLevel, int32_t length);
     void reportRefusedRefill();
     void tail(int16_t &state);
     void sendRequestedStop(bool &stopSent);
     void waitBeforeNextLook(int64_t ns);
+    bool waitForStep(std::unique_lock<std::mutex> &lock, Looker looker);
     void publish(int state, int32_t scans);
     // The run's thread has ended; queued to the owner's thread.
     Q_INVOKABLE void workerDone(int run);
@@ -151,6 +174,22 @@ private:
     // Last failing status per call text, this run.
     std::map<std::string, int32_t> m_lastFailure;
 
+    // A generation's watch, shared by its lookers under m_lookMutex.
+    struct GenerationWatch {
+        int16_t daqState = 0;
+        int16_t fifoState = 0;
+        int32_t nScans = 0;
+        bool stopSent = false;
+        int looksAfterStop = 0;
+    };
+    std::mutex m_lookMutex;
+    GenerationWatch m_gen;
+    // When the next look falls due (steady clock, ns); looks taken, so that
+    // a query another look overtook is known; the watch is over.
+    std::atomic<int64_t> m_nextLookNs{0};
+    uint64_t m_lookSeq = 0;
+    std::atomic<bool> m_watchOver{false};
+
     std::thread m_thread;
     int m_runCount = 0;
     std::atomic<bool> m_active{false};
@@ -168,9 +207,9 @@ private:
     std::condition_variable m_wake;
     Pacing m_pacing = Pacing::RealTime;
     bool m_stopRequested = false;
-    int m_grants = 0;
+    int m_grants[2] = {0, 0};
     std::atomic<bool> m_abandoned{false};
-    bool m_waiting = false;
+    bool m_waiting[2] = {false, false};
 };
 
 #endif

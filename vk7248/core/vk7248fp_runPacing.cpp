@@ -59,7 +59,12 @@ int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz)
 {
     const double rate = scanRateHz > 0.0 && std::isfinite(scanRateHz) ? scanRateHz : topScanRateHz;
     const double scans = double(std::max(fifoSize, 0)) / std::max(pairs, 1);
-    return heldInterval(scans / rate * 1e9 / 4.0);
+    return heldInterval(scans / rate * 1e9 / 3.0);
+}
+
+int64_t standbyDueNs(int64_t nextLookNs, int64_t waitNs)
+{
+    return nextLookNs + std::max<int64_t>(waitNs, 0) / 2;
 }
 
 int64_t finitePollIntervalNs(int targetScans, int doneScans, double scanRateHz)

@@ -46,12 +46,21 @@ int refillScans(int fifoSize, int pairs, int fifoLevel, int64_t written, int64_t
 // heldScans() then refuses.
 int64_t scansBetween(int32_t before, int32_t after);
 
-// Wait between looks at an infinite generation: a quarter of the time the
+// Wait between looks at an infinite generation: a third of the time the
 // full FIFO takes to drain at `scanRateHz` (the top rate when the rate is
 // not known, 0 or less), held to minPollIntervalNs .. maxPollIntervalNs.
-// Each look tops the FIFO up, so a wake-up may come late by three quarters
-// of a full FIFO's time before the card runs dry.
+// Each look tops the FIFO up, so a wake-up may come late by two thirds of a
+// full FIFO's time before the card runs dry, and a look the machine keeps
+// from coming is taken by the standby (standbyDueNs()).
 int64_t infinitePollIntervalNs(int fifoSize, int pairs, double scanRateHz);
+
+// When the standby looker of an infinite generation takes a look the first
+// looker has not taken: half a wait (`waitNs`) after it fell due at
+// `nextLookNs`. The machine may hold the first looker's core for longer than
+// the FIFO lasts (other work, a virtual machine's host); the standby, on
+// another core, then keeps the FIFO topped up, at the cost of one idle
+// wake-up per look while the first keeps pace.
+int64_t standbyDueNs(int64_t nextLookNs, int64_t waitNs);
 
 // Wait before the next look at a run that ends after `targetScans`, of which
 // `doneScans` are done: until the rest is due at `scanRateHz`, held to
