@@ -31,16 +31,20 @@ ViStatus outcome(ViStatus status, int32_t injected)
 template <typename Op> ViStatus DriverApi::withCard(const char *call, ViSession vi, Op op)
 {
     CallDuration duration(m_bench.m_clock);
-    Lock lock(m_bench.m_mutex);
-    SimBench::Session *s = m_bench.session(vi, SimBench::SessionKind::Driver);
-    if (!s)
-        return vk7248_ERROR_INVALID_SESSION;
-    duration.set(s->resource->callLatencyNs());
-    Card *card = s->resource->card(s->position);
-    int32_t injected = 0;
-    if (m_bench.takeFault(call, s->resource, injected) && injected < 0)
-        return injected;
-    return outcome(op(*card, m_bench.m_clock.now()), injected);
+    const ViStatus status = [&] {
+        Lock lock(m_bench.m_mutex);
+        SimBench::Session *s = m_bench.session(vi, SimBench::SessionKind::Driver);
+        if (!s)
+            return ViStatus(vk7248_ERROR_INVALID_SESSION);
+        duration.set(s->resource->callLatencyNs());
+        Card *card = s->resource->card(s->position);
+        int32_t injected = 0;
+        if (m_bench.takeFault(call, s->resource, injected) && injected < 0)
+            return ViStatus(injected);
+        return ViStatus(outcome(op(*card, m_bench.m_clock.now()), injected));
+    }();
+    m_bench.passGate(call);
+    return status;
 }
 
 ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt16 reset,

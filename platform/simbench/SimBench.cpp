@@ -156,8 +156,50 @@ bool SimBench::failCall(const std::string &call, int32_t status, int times,
 
 void SimBench::clearFaults()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_faults.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_faults.clear();
+    }
+    releaseHeldCall();
+}
+
+void SimBench::holdNextCall(const std::string &call)
+{
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    m_gateCall = call;
+    m_gateReleased = false;
+    m_gateArmed = !call.empty();
+}
+
+bool SimBench::callHeld() const
+{
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    return m_gateHolding;
+}
+
+void SimBench::releaseHeldCall()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_gateCall.clear();
+        m_gateReleased = true;
+        m_gateArmed = false;
+    }
+    m_gateWake.notify_all();
+}
+
+void SimBench::passGate(const char *call)
+{
+    if (!m_gateArmed.load())
+        return;
+    std::unique_lock<std::mutex> lock(m_gateMutex);
+    if (m_gateCall.empty() || m_gateCall != call)
+        return;
+    m_gateCall.clear();
+    m_gateArmed = false;
+    m_gateHolding = true;
+    m_gateWake.wait(lock, [this] { return m_gateReleased; });
+    m_gateHolding = false;
 }
 
 bool SimBench::setOpenLatency(const std::string &resource, int64_t ns)

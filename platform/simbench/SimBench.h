@@ -14,6 +14,8 @@
 #include "RunStart.h"
 #include "visa.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,6 +81,13 @@ public:
     bool setReportedFifoSize(const std::string &resource, int position, int value);
     bool setExternalClockRate(const std::string &resource, int position, int source, double rate);
     void setWriteTimeout(int64_t ns);
+    // Holds the next card-driver call named `call` on its way back, its
+    // work done and the bench free for other calls, until
+    // releaseHeldCall() (or clearFaults()): how a test keeps a caller's
+    // thread away for a while, as a machine that holds its core would.
+    void holdNextCall(const std::string &call);
+    bool callHeld() const;
+    void releaseHeldCall();
 
     // Values an output group drove, scan by scan, in the card's last
     // generation.
@@ -117,6 +126,8 @@ private:
     Card *cardAt(const std::string &resource, int position) const;
     bool takeFault(const char *call, const Resource *resource, int32_t &status);
     bool takeFault(const char *call, const std::string &canonical, int32_t &status);
+    // Where a held call waits; without m_mutex held.
+    void passGate(const char *call);
 
     mutable std::mutex m_mutex;
     BenchClock m_clock;
@@ -128,6 +139,13 @@ private:
     std::unordered_map<void *, std::unique_ptr<CarrierAttachment>> m_attachments;
     FaultTable m_faults;
     int64_t m_writeTimeoutNs = 0;
+    mutable std::mutex m_gateMutex;
+    std::condition_variable m_gateWake;
+    std::string m_gateCall;
+    bool m_gateHolding = false;
+    bool m_gateReleased = false;
+    std::atomic<bool> m_gateArmed{false}; // so that a call passes the gate for free
+
     uint64_t m_epoch = 0; // counts loads, so that waits notice a new bench
     ViObject m_nextHandle = 0x1000;
     int m_traceFd = -1;

@@ -8,11 +8,11 @@
 #include "vk7248fp_patternRun.h"
 #include "vk7248fp_runPacing.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <QDeadlineTimer>
-
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -91,6 +91,19 @@ QString playedMismatch(int mask, const std::vector<uint16_t> &pattern, int lengt
     return QString();
 }
 
+// Until `done` holds, for at most 5 s. The run's lookers need no event loop,
+// and a look takes microseconds.
+bool spinUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_vk7248fp_patternRun : public QObject
@@ -113,6 +126,7 @@ private slots:
     void refillsKeepThePatternExact();
     void eitherLookerKeepsTheRunGoing_data();
     void eitherLookerKeepsTheRunGoing();
+    void overtakenQueryIsDropped();
     void startFillsTheFifo();
     void everyLookTopsTheFifoUp_data();
     void everyLookTopsTheFifoUp();
@@ -401,7 +415,7 @@ void tst_vk7248fp_patternRun::eitherLookerKeepsTheRunGoing_data()
             << length << QList<int>{second};
         QTest::addRow("%d scans, the second looker's core held", length)
             << length << QList<int>{first};
-        QTest::addRow("%d scans, one held for three looks in four", length)
+        QTest::addRow("%d scans, the first looker held for three looks in four", length)
             << length << QList<int>{second, second, second, first};
         QTest::addRow("%d scans, in turn", length) << length << QList<int>{first, second};
         QTest::addRow("%d scans, both at once", length) << length << QList<int>{both};
@@ -429,13 +443,9 @@ void tst_vk7248fp_patternRun::eitherLookerKeepsTheRunGoing()
     for (int pass = 0; pass <= passes; ++pass) {
         const int turn = turns[pass % turns.size()];
         const bool first = turn != 1, second = turn != 0;
-        // Both wait, so no look of the last pass is still out. The lookers
-        // need no event loop; a look takes microseconds.
-        QDeadlineTimer deadline(5000);
-        while (!(run->waitsForStep(Looker::First) && run->waitsForStep(Looker::Second)) &&
-               !deadline.hasExpired())
-            std::this_thread::yield();
-        QVERIFY(!deadline.hasExpired());
+        // Both wait, so no look of the last pass is still out.
+        QVERIFY(spinUntil(
+            [&] { return run->waitsForStep(Looker::First) && run->waitsForStep(Looker::Second); }));
         if (pass == passes)
             run->stop();
         else
@@ -450,6 +460,49 @@ void tst_vk7248fp_patternRun::eitherLookerKeepsTheRunGoing()
     QCOMPARE(reportsOf(*reports), QList<Report>{});
     QVERIFY(run->progress().looks >= passes);
     QCOMPARE(playedMismatch(mask, pattern, length, size_t(passes * waitNs * rate / 1e9) - 2),
+             QString());
+}
+
+// A looker held on its way back from the state query (its core taken by the
+// machine) while the other looks and refills: its answer, older than that
+// refill, is dropped, so the FIFO is neither overfilled nor given a scan
+// twice, and the held looker goes on as usual.
+void tst_vk7248fp_patternRun::overtakenQueryIsDropped()
+{
+    using Looker = vk7248fp_patternRun::Looker;
+    const int mask = 0x15;
+    const double rate = 833333.333333;
+    const std::vector<uint16_t> pattern = testPattern(20, 3);
+    const int64_t waitNs = vk7248fp_runPacing::infinitePollIntervalNs(16384, 3, rate);
+    QSignalSpy finished(run.get(), &vk7248fp_patternRun::finished);
+    run->setPacing(vk7248fp_patternRun::Pacing::Stepped);
+    QVERIFY(run->start(infiniteGeneration(mask, pattern, 20, rate)));
+    const auto bothWait = [&] {
+        return run->waitsForStep(Looker::First) && run->waitsForStep(Looker::Second);
+    };
+
+    const int rounds = 8;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(spinUntil(bothWait));
+        benchtest::bench().advanceClock(waitNs);
+        benchtest::bench().holdNextCall("vk7248_checkAsyncIO");
+        run->step(Looker::First);
+        QVERIFY(spinUntil([&] { return benchtest::bench().callHeld(); }));
+        benchtest::bench().advanceClock(waitNs);
+        const int64_t looks = run->progress().looks;
+        run->step(Looker::Second);
+        QVERIFY(spinUntil([&] { return run->waitsForStep(Looker::Second); }));
+        QCOMPARE(run->progress().looks, looks + 1);
+        benchtest::bench().releaseHeldCall();
+        QVERIFY(spinUntil(bothWait));
+        QCOMPARE(run->progress().looks, looks + 1); // the held answer counted for nothing
+    }
+    run->stop();
+    run->step(Looker::First);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(underruns->count(), 0);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+    QCOMPARE(playedMismatch(mask, pattern, 20, size_t(2 * rounds * waitNs * rate / 1e9) - 2),
              QString());
 }
 
