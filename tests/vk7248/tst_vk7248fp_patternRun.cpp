@@ -359,11 +359,7 @@ void tst_vk7248fp_patternRun::refusedStopKeepsRunGoing()
     QVERIFY(passes >= 400);
     QCOMPARE(reportsOf(*reports), (QList<Report>{Report{error, stopText}}));
     QCOMPARE(underruns->count(), 0);
-    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
-    const std::vector<uint16_t> pattern = testPattern(20, 1);
-    QVERIFY(played.size() > 20 * 100);
-    for (size_t i = 0; i < played.size(); ++i)
-        QCOMPARE(int(played[i]), int(pattern[i % 20]));
+    QCOMPARE(playedMismatch(0x01, testPattern(20, 1), 20, 20 * 100 + 1), QString());
 }
 
 void tst_vk7248fp_patternRun::refillsKeepThePatternExact_data()
@@ -520,11 +516,8 @@ void tst_vk7248fp_patternRun::startFillsTheFifo()
     QCOMPARE(underruns->count(), 0);
     QCOMPARE(reportsOf(*reports), QList<Report>{});
     QCOMPARE(benchtest::bench().lastRunStart(kCarrier, 1).scans, 16384);
-    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
-    QVERIFY(played.size() > 16384); // the start's FIFO, then the refill
-    const std::vector<uint16_t> pattern = testPattern(20, 1);
-    for (size_t i = 0; i < played.size(); ++i)
-        QCOMPARE(int(played[i]), int(pattern[i % 20]));
+    // The start's FIFO, then the refill.
+    QCOMPARE(playedMismatch(0x01, testPattern(20, 1), 20, 16384 + 1), QString());
 }
 
 void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp_data()
@@ -568,11 +561,7 @@ void tst_vk7248fp_patternRun::everyLookTopsTheFifoUp()
     QCOMPARE(underruns->count(), 0);
     QCOMPARE(reportsOf(*reports), QList<Report>{});
     QCOMPARE(lowest, 3);
-    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
-    QVERIFY(played.size() > 100000);
-    for (size_t i = 0; i < played.size(); ++i)
-        if (played[i] != (pattern[(i % size_t(length)) * size_t(groups)] & 0xFF))
-            QFAIL(qPrintable(QStringLiteral("scan %1").arg(i)));
+    QCOMPARE(playedMismatch(mask, pattern, length, 100000 + 1), QString());
 }
 
 void tst_vk7248fp_patternRun::refusedRefillLosesNoScan_data()
@@ -603,11 +592,7 @@ void tst_vk7248fp_patternRun::refusedRefillLosesNoScan()
     QCOMPARE(reportsOf(*reports),
              (QList<Report>{
                  Report{status, "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)"}}));
-    const std::vector<uint8_t> played = benchtest::bench().recordedOutput(kCarrier, 1, 1);
-    QVERIFY(played.size() > 16384 * 2);
-    for (size_t i = 0; i < played.size(); ++i)
-        if (played[i] != pattern[i % 7])
-            QFAIL(qPrintable(QStringLiteral("scan %1").arg(i)));
+    QCOMPARE(playedMismatch(0x01, pattern, 7, 16384 * 2 + 1), QString());
 }
 
 void tst_vk7248fp_patternRun::refusalOfADryCardIsTheUnderrun_data()
