@@ -4,6 +4,7 @@
 #include "vk7248fp_cursorReadout.h"
 #include "vk7248fp_curveData.h"
 #include "vk7248fp_globals.h"
+#include "vk7248fp_groupButton.h"
 #include "vk7248fp_laneMarker.h"
 #include "vk7248fp_measureMath.h"
 
@@ -108,7 +109,7 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     auto *buttonRow = new QHBoxLayout;
     layout->addLayout(buttonRow);
     for (int g = 0; g < groupCount; ++g) {
-        auto *button = new QRadioButton(QStringLiteral("Group %1").arg(g + 1), tab);
+        auto *button = new vk7248fp_groupButton(QStringLiteral("Group %1").arg(g + 1), tab);
         button->setEnabled(g == 0);
         button->setChecked(g == 0);
         const QString help =
