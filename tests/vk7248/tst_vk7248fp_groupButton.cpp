@@ -157,7 +157,12 @@ void tst_vk7248fp_groupButton::samePixels()
         return;
     }
     case Change::UnderMouse:
-        both([](QRadioButton *b) { b->setAttribute(Qt::WA_UnderMouse); });
+        // The style shows the mouse over a widget that asks for hover looks.
+        both([](QRadioButton *b) {
+            b->setAttribute(Qt::WA_Hover);
+            b->setAttribute(Qt::WA_UnderMouse);
+            b->update();
+        });
         break;
     case Change::Text: both([](QRadioButton *b) { b->setText(QStringLiteral("Group 6")); }); break;
     case Change::Font:

@@ -24,7 +24,7 @@ bool vk7248fp_groupButton::Look::operator==(const Look &other) const
     return state == other.state && direction == other.direction && size == other.size &&
            text == other.text && iconKey == other.iconKey && iconSize == other.iconSize &&
            paletteKey == other.paletteKey && font == other.font && pixelRatio == other.pixelRatio &&
-           style == other.style;
+           dpiX == other.dpiX && dpiY == other.dpiY && style == other.style;
 }
 
 void vk7248fp_groupButton::paintEvent(QPaintEvent *)
@@ -53,6 +53,8 @@ void vk7248fp_groupButton::paintEvent(QPaintEvent *)
     look.paletteKey = option.palette.cacheKey();
     look.font = font();
     look.pixelRatio = ratio;
+    look.dpiX = logicalDpiX();
+    look.dpiY = logicalDpiY();
     look.style = style();
     auto kept = m_kept.begin();
     while (kept != m_kept.end() && !(kept->look == look))

@@ -40,6 +40,8 @@ private:
         qint64 paletteKey = 0;
         QFont font;
         qreal pixelRatio = 1.0;
+        int dpiX = 0; // the screen's, which the text is laid out at
+        int dpiY = 0;
         const QStyle *style = nullptr;
         bool operator==(const Look &other) const;
     };
