@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ QPixmap vk7248fp_groupButton::render(const QStyleOptionButton &option, qreal pix
     {
         // The painter as one opened on the button starts.
         QPainter p(&image);
-        p.setPen(palette().color(foregroundRole()));
+        p.setPen(QPen(palette().brush(foregroundRole()), 1));
         p.setBackground(palette().brush(backgroundRole()));
         p.setFont(font());
         p.setLayoutDirection(layoutDirection());
