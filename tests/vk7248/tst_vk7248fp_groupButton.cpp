@@ -187,6 +187,7 @@ void tst_vk7248fp_groupButton::samePixels()
         break;
     case Change::Style: both([&](QRadioButton *b) { b->setStyle(&common); }); break;
     }
+    // The first grab draws the new look, the second paints it from its pixmap.
     QVERIFY(channelDifference(kept->image(), plain->image()) <= roundingOff);
     QVERIFY(channelDifference(kept->image(), plain->image()) <= roundingOff);
 }

@@ -2,7 +2,6 @@
 #define VK7248FP_GROUPBUTTON_H
 
 #include <QFont>
-#include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSize>
