@@ -14,6 +14,7 @@
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_patternRun.h"
 
 #include <QApplication>
@@ -181,11 +182,11 @@ struct Outcome {
 // An infinite generation of `length` scans (0: the longest) on the groups of
 // `mask` at the top rate for `seconds`, optionally with a box held open for
 // `boxSeconds` in the middle.
-Outcome generate(ViSession vi, int mask, int length, double seconds, double boxSeconds,
+Outcome generate(vk7248fp_card *card, int mask, int length, double seconds, double boxSeconds,
                  PauseWatch &pauses)
 {
     Outcome out;
-    vk7248fp_genPatTab tab(nullptr, vi);
+    vk7248fp_genPatTab tab(nullptr, card);
     tab.show();
     vk7248fp_genSetup *setup = tab.setupDialog();
     QTimer::singleShot(0, &tab, [setup, mask, length] {
@@ -280,6 +281,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot open the card\n");
         return 1;
     }
+    vk7248fp_card card(vi);
 
     struct Case {
         const char *name;
@@ -300,7 +302,7 @@ int main(int argc, char *argv[])
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != c.name)
             continue;
-        const Outcome o = generate(vi, c.mask, c.length, seconds, c.boxSeconds, pauses);
+        const Outcome o = generate(&card, c.mask, c.length, seconds, c.boxSeconds, pauses);
         std::printf("gen_%s_underruns %d count\n", c.name, o.underruns);
         std::printf("gen_%s_cpu %.1f %%core\n", c.name, o.cpuPercent);
         std::printf("gen_%s_scan_rate %.0f scans/s\n", c.name, o.scansPerSecond);
@@ -322,7 +324,7 @@ int main(int argc, char *argv[])
 
     {
         // "Motherboard" never ticks on the built-in bench.
-        vk7248fp_acqPatTab tab(nullptr, vi);
+        vk7248fp_acqPatTab tab(nullptr, &card);
         tab.show();
         tab.setupDialog()->clockSourceBox()->setCurrentIndex(1);
         BoxCounter boxes;

@@ -70,8 +70,6 @@ private slots:
     void closeDuringRun_data();
     void closeDuringRun();
     void destroyedDuringRun();
-    void hardwareIdentity_data();
-    void hardwareIdentity();
     void ticksDoNotPileUpReports();
     void failingPassEndsContinuousMode_data();
     void failingPassEndsContinuousMode();
@@ -386,60 +384,6 @@ void tst_vk7248fp_App::destroyedDuringRun()
     const size_t played = benchtest::bench().recordedOutput(kCarrier, 1, 1).size();
     benchtest::bench().advanceClock(100 * kMs);
     QCOMPARE(benchtest::bench().recordedOutput(kCarrier, 1, 1).size(), played);
-}
-
-void tst_vk7248fp_App::hardwareIdentity_data()
-{
-    QTest::addColumn<bool>("demo");
-    QTest::addColumn<int>("fault");
-    QTest::newRow("demo") << true << 0;
-    QTest::newRow("card") << false << 0;
-    QTest::newRow("serial number warning") << false << int(vk7248_WARN_NSUP_ID_QUERY);
-    QTest::newRow("serial number error") << false << int(VI_ERROR_TMO);
-}
-
-void tst_vk7248fp_App::hardwareIdentity()
-{
-    QFETCH(bool, demo);
-    QFETCH(int, fault);
-    QVERIFY(benchtest::useBench(cardBench().c_str(), kStart));
-    ViSession vi = demo ? 0 : openCard();
-    QVERIFY(demo || vi);
-    if (fault)
-        benchtest::bench().failCall("vk7248_readSerialNo", fault);
-    ModalAnswerer answerer;
-    answerer.answer(fault < 0 ? "No" : "OK");
-    const vk7248fp_App::Identity id = vk7248fp_App::hardwareIdentity(vi);
-
-    if (demo) {
-        QCOMPARE(id.serialNumber, QString("72489481 (DEMO)"));
-        QCOMPARE(id.revision, QString("1.0.1.0 (DEMO)"));
-        QCOMPARE(id.deviceModel, QString("7248-AA (DEMO)"));
-        QCOMPARE(answerer.seen.size(), 0);
-        return;
-    }
-    ViUInt32 serial = 0;
-    ViChar subtype[vk7248_SUBTYPE_BUFLEN] = {};
-    QCOMPARE(vk7248_readSerialNo(vi, &serial, subtype), VI_SUCCESS);
-    ViChar revision[vk7248_INSTR_REVISION_BUFLEN] = {};
-    vk7248_revision_query(vi, nullptr, revision);
-    vk7248_close(vi);
-
-    QCOMPARE(id.revision, QString::fromLatin1(revision));
-    QVERIFY(!id.revision.isEmpty());
-    if (fault < 0) {
-        // After an error the outputs are undefined: the box says unknown.
-        QCOMPARE(id.serialNumber, QString("unknown"));
-        QCOMPARE(id.deviceModel, QString("7248 (model unknown)"));
-        QCOMPARE(answerer.seen.size(), 1);
-        QCOMPARE(answerer.seen[0].text,
-                 errorBoxText("vk7248_readSerialNo(d_vi, &serialNumber, subtype)", fault));
-        return;
-    }
-    QCOMPARE(id.serialNumber, QString::asprintf("%08lx", static_cast<unsigned long>(serial)));
-    QCOMPARE(id.serialNumber.size(), 8);
-    QCOMPARE(id.deviceModel, QString("7248-%1").arg(QString::fromLatin1(subtype)));
-    QCOMPARE(answerer.seen.size(), fault ? 1 : 0);
 }
 
 // A report box runs its own event loop, in which the read/write timer goes on

@@ -108,7 +108,7 @@ vk7248fp_acqPatTab *tst_vk7248fp_acqPatTab::benchTab(int fifoSize)
     vi = openCard();
     if (!vi)
         return nullptr;
-    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, vi);
+    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, cardOf(vi));
     return tab.get();
 }
 
@@ -533,7 +533,7 @@ void tst_vk7248fp_acqPatTab::largeFifoStaysInsideBuffer()
     QVERIFY(benchtest::bench().setReportedFifoSize(kCarrier, 1, reported));
     vi = openCard();
     QVERIFY(vi);
-    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, vi);
+    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, cardOf(vi));
     chooseGroups(tab->setupDialog(), mask);
     QSpinBox *scans = tab->setupDialog()->numOfScansBox();
     QCOMPARE(scans->maximum(), maxScans);

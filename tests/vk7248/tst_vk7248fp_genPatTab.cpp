@@ -155,7 +155,7 @@ vk7248fp_genPatTab *tst_vk7248fp_genPatTab::benchTab()
     vi = openCard();
     if (!vi)
         return nullptr;
-    tab = std::make_unique<vk7248fp_genPatTab>(nullptr, vi);
+    tab = std::make_unique<vk7248fp_genPatTab>(nullptr, cardOf(vi));
     return tab.get();
 }
 
@@ -693,7 +693,7 @@ void tst_vk7248fp_genPatTab::capturePlaysBackFromFile()
     QFETCH(QString, name);
     vk7248fp_genPatTab *t = benchTab();
     QVERIFY(t);
-    vk7248fp_acqPatTab acq(nullptr, vi);
+    vk7248fp_acqPatTab acq(nullptr, cardOf(vi));
     for (int g = 0; g < 6; ++g)
         acq.setupDialog()->groupCheckBox(g)->setChecked(g == 0 || g == 2);
     acq.setupDialog()->setNumOfScansMax();

@@ -79,7 +79,7 @@ private:
 
 void tst_vk7248fp_genSetup::init()
 {
-    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, 0);
+    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, nullptr);
 }
 
 void tst_vk7248fp_genSetup::cleanup()

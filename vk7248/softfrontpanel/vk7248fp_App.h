@@ -4,13 +4,16 @@
 #include "vk5927fp_AppFC.h"
 
 #include <QTimer>
+#include <QVector>
 
 class QPushButton;
 class QTabWidget;
-class vk5927fp_genFC;
+class vk7248_fc;
 class vk7248fp_acqPatTab;
+class vk7248fp_card;
 class vk7248fp_genPatTab;
 class vk7248fp_grpCtrl;
+class vk7248fp_reportQueue;
 
 // The digital I/O card's main window: Read/Write, Acquire Pattern and
 // Generate Pattern on the function-card frame.
@@ -21,7 +24,7 @@ class vk7248fp_App : public vk5927fp_AppFC
 public:
     // The panel asks how to connect; demoOnly starts in demo mode without
     // asking, and an address (with its FC number) is opened without asking.
-    explicit vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly = false,
+    explicit vk7248fp_App(vk7248_fc *fc, bool demoOnly = false,
                           const QString &address = QString(), int fcNumber = 0);
     ~vk7248fp_App() override;
 
@@ -29,13 +32,8 @@ public:
     // more scans than the plot's point arrays hold.
     static int scansPerPageFor(int width, int pitch);
 
-    // The About box's hardware rows for a card, or the demo texts when vi is 0.
-    struct Identity {
-        QString serialNumber;
-        QString revision;
-        QString deviceModel;
-    };
-    static Identity hardwareIdentity(uint32_t vi);
+    // The card this window works with (the demo card in demo mode).
+    vk7248fp_card *card() const { return m_card; }
 
     QTabWidget *tabs() const { return tabWidget; }
     vk7248fp_acqPatTab *acquisitionTab() const { return acqTab; }
@@ -48,18 +46,23 @@ private slots:
     void rwStartStop();
     void rwTimerCallback();
     void startStopAcq(bool stop);
+    void showDirections(const QVector<int> &directions);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void stopRuns();
+    // Ends the runs for a window that goes: with `wait` their threads have
+    // ended when this returns.
+    void stopRuns(bool wait);
     // Each strip shows the direction the card reports for its group.
     void showCardDirections();
     // "Reset Device" only while nothing runs on the card.
     void updateResetButton();
 
+    vk7248fp_card *m_card = nullptr;
+    vk7248fp_reportQueue *reports = nullptr;
     QTabWidget *tabWidget;
     vk7248fp_acqPatTab *acqTab = nullptr;
     vk7248fp_genPatTab *genTab = nullptr;

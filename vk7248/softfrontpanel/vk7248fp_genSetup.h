@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class vk7248fp_card;
 
 // Set-up of a pattern generation: the pattern of each group (or none), the
 // pattern length, once or repeatedly, clock source and scan rate. The
@@ -33,8 +35,9 @@ class vk7248fp_genSetup : public QDialog
 public:
     static constexpr int groupCount = 6;
 
-    // Reads the card FIFO size once; with d_vi 0 (demo) it is 16384.
-    vk7248fp_genSetup(QWidget *parent, uint32_t d_vi);
+    // Reads the card's FIFO size once (the demo card's is 16384); `card`
+    // must outlive the dialog.
+    vk7248fp_genSetup(QWidget *parent, vk7248fp_card *card);
 
     QComboBox *patternBox(int group) const;
     QSpinBox *lengthBox() const { return length; }
@@ -45,6 +48,8 @@ public:
     // The FIFO size in words that the limits come from (see
     // vk7248fp_patternMath::workingFifoSize).
     int fifoWords() const { return fifoSize; }
+    // What the card said of its FIFO: none when it did not say.
+    std::optional<int> reportedFifoWords() const { return reportedFifo; }
 
     // The pattern read-out: stores each pattern box's current index in the
     // pattern array and returns the array, whose address never changes. The
@@ -84,7 +89,7 @@ private:
     QCheckBox *infinite = nullptr;
     vk7248fp_clockSetting *clockBox = nullptr;
     int fifoSize = 0;
-    uint32_t d_vi = 0;
+    std::optional<int> reportedFifo;
     std::array<int, groupCount> patternCodes{};
     // Each box's choice before the last one, to go back to when "From File"
     // finds no file.
