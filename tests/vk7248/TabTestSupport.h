@@ -139,8 +139,9 @@ private:
             pass(passes);
         if (!run)
             return;
-        benchtest::bench().advanceClock(step > 0 ? step : run->lastWaitNs());
-        run->step();
+        const int64_t elapsed = step > 0 ? step : run->lastWaitNs();
+        benchtest::bench().advanceClock(elapsed);
+        run->step(elapsed);
     }
 
     QPointer<vk7248fp_patternRun> run;

@@ -523,7 +523,9 @@ void tst_vk7248fp_genPatTab::faultsAreReported()
             errorBoxText("vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
                          "scansCollected, daqBuffer)",
                          call == "vk7248_startPatternGen" ? error : vk7248_ERROR_GROUP_NOT_OUTPUT));
-        QCOMPARE(signal.count(), 0);
+        // The tab ran from the click on; the refused start ended it with
+        // no look at the card.
+        QCOMPARE(signal.count(), 2);
         QCOMPARE(t->countLabel()->text(), QString("0"));
         QCOMPARE(t->stateLabel()->text(), QString("Idle"));
         return;
@@ -812,8 +814,9 @@ void tst_vk7248fp_genPatTab::clockSourcesReachTheCard()
     QCOMPARE(start.rate, 250000.0);
     QCOMPARE(start.mask, 0x12);
     QCOMPARE(start.status, int(VI_SUCCESS));
-    // An infinite run starts with the FIFO full: two pairs, 8192 scans.
-    QCOMPARE(start.scans, infinite ? 8192 : 50);
+    // An infinite run starts with half the FIFO, what surely fits: two
+    // pairs, 4096 scans.
+    QCOMPARE(start.scans, infinite ? 4096 : 50);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

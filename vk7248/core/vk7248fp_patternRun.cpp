@@ -384,6 +384,7 @@ int64_t vk7248fp_patternRun::generationLook()
     if (!handleStop() || m_abandoned || (m_stopSent && m_looksAfterStop >= 1))
         return -1;
     const int64_t lookStart = nowNs();
+    const int surelyBefore = m_fifo.surely;
     int16_t state = m_daqState;
     int16_t level = m_fifoState;
     int32_t scans = m_nScans;
@@ -425,6 +426,13 @@ int64_t vk7248fp_patternRun::generationLook()
         return 0;
     }
     if ((!infinite && m_nScans >= length) || m_daqState == vk7248_STATE_END)
+        return 0;
+    // While the levels still teach the FIFO's size, the next look comes at
+    // once: a FIFO not yet known to hold more than the smallest card's may
+    // play for less than the shortest wait.
+    if (infinite && m_fifo.surely > surelyBefore &&
+        pace::infinitePollIntervalNs(m_fifo.surely, m_pairs, m_plan.scanRate) <=
+            pace::minPollIntervalNs)
         return 0;
     int64_t wait = infinite ? pace::infinitePollIntervalNs(m_fifo.surely, m_pairs, m_plan.scanRate)
                             : pace::finitePollIntervalNs(length, m_nScans, m_plan.scanRate);

@@ -10,6 +10,7 @@
 #include "vk7248fp_globals.h"
 #include "vk7248fp_grpCtrl.h"
 #include "vk7248fp_patternPlot.h"
+#include "vk7248fp_patternRun.h"
 #include "vk7248fp_reportQueue.h"
 
 #include <QCloseEvent>
@@ -77,13 +78,19 @@ vk7248fp_App::vk7248fp_App(vk7248_fc *fc, bool demoOnly, const QString &address,
     acqTab = new vk7248fp_acqPatTab(nullptr, m_card);
     acqTab->setReportQueue(reports);
     connect(acqTab, &vk7248fp_acqPatTab::startStopSignal, this, &vk7248fp_App::startStopAcq);
-    connect(acqTab, &vk7248fp_acqPatTab::cardDirections, this, &vk7248fp_App::showDirections);
+    connect(acqTab, &vk7248fp_acqPatTab::startStopSignal, this, [this](bool stop) {
+        if (stop)
+            showDirectionsAfter(acqTab->patternRun());
+    });
     tabWidget->addTab(acqTab, QStringLiteral("Acquire Pattern"));
 
     genTab = new vk7248fp_genPatTab(nullptr, m_card);
     genTab->setReportQueue(reports);
     connect(genTab, &vk7248fp_genPatTab::startStopSignal, this, &vk7248fp_App::startStopAcq);
-    connect(genTab, &vk7248fp_genPatTab::cardDirections, this, &vk7248fp_App::showDirections);
+    connect(genTab, &vk7248fp_genPatTab::startStopSignal, this, [this](bool stop) {
+        if (stop)
+            showDirectionsAfter(genTab->patternRun());
+    });
     tabWidget->addTab(genTab, QStringLiteral("Generate Pattern"));
 
     pageLayout->addStretch();
@@ -186,14 +193,15 @@ void vk7248fp_App::startStopAcq(bool stop)
     updateResetButton();
 }
 
-void vk7248fp_App::showDirections(const QVector<int> &directions)
+void vk7248fp_App::showDirectionsAfter(const vk7248fp_patternRun *run)
 {
     // A run switched its groups on the card; the strips follow what the
-    // card reported after it.
-    if (closing)
+    // card reported after it (the run's own last call).
+    if (closing || run->isRunning())
         return;
-    for (int g = 0; g < 6 && g < directions.size(); ++g)
-        grpCtrl[g]->showDirection(int16_t(directions[g]));
+    if (const auto directions = run->directionsAfterRun())
+        for (int g = 0; g < 6; ++g)
+            grpCtrl[g]->showDirection((*directions)[size_t(g)]);
 }
 
 void vk7248fp_App::updateResetButton()

@@ -4,7 +4,6 @@
 #include "vk5927fp_AppFC.h"
 
 #include <QTimer>
-#include <QVector>
 
 class QPushButton;
 class QTabWidget;
@@ -13,6 +12,7 @@ class vk7248fp_acqPatTab;
 class vk7248fp_card;
 class vk7248fp_genPatTab;
 class vk7248fp_grpCtrl;
+class vk7248fp_patternRun;
 class vk7248fp_reportQueue;
 
 // The digital I/O card's main window: Read/Write, Acquire Pattern and
@@ -46,7 +46,6 @@ private slots:
     void rwStartStop();
     void rwTimerCallback();
     void startStopAcq(bool stop);
-    void showDirections(const QVector<int> &directions);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +57,8 @@ private:
     void stopRuns(bool wait);
     // Each strip shows the direction the card reports for its group.
     void showCardDirections();
+    // After a run, the strips show the directions the run read back.
+    void showDirectionsAfter(const vk7248fp_patternRun *run);
     // "Reset Device" only while nothing runs on the card.
     void updateResetButton();
 

@@ -198,8 +198,6 @@ void vk7248fp_acqPatTab::runFinished()
 {
     showProgress();
     leaveRunningState();
-    if (const auto directions = run->directionsAfterRun())
-        emit cardDirections(QVector<int>(directions->begin(), directions->end()));
     // A start the card refused acquired nothing: the plot stays as it was.
     if (!run->started())
         return;

@@ -6,7 +6,6 @@
 #include "vk7248fp_captureExport.h"
 
 #include <QPointer>
-#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -73,8 +72,6 @@ public:
 
 signals:
     void startStopSignal(bool stop);
-    // After a run, the six directions the card reported (0 input).
-    void cardDirections(const QVector<int> &directions);
 
 public slots:
     void shiftToPart_slot();

@@ -198,8 +198,6 @@ void vk7248fp_genPatTab::runFinished()
 {
     showProgress();
     leaveRunningState();
-    if (const auto directions = run->directionsAfterRun())
-        emit cardDirections(QVector<int>(directions->begin(), directions->end()));
 }
 
 void vk7248fp_genPatTab::keepCapture()
