@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 namespace parse = vk7248cli_parse;
 
 namespace {
@@ -46,20 +49,28 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
     if (!words(parser).isEmpty())
         return usageError(parser, QStringLiteral("list takes no further words"));
 
+    // The search opens carriers, some far away; it runs on a thread of its
+    // own, so that a signal ends it, and the process, at once.
     vk7248_fc card;
     vk5927fp_resourceSearch search(&card);
     QVector<resourceInfo_t> resources;
-    if (search.begin()) {
-        QFuture<void> query = search.queryNetwork();
-        // A search over many carriers takes its time; a signal ends it, and
-        // the process, at once.
-        while (!query.isFinished()) {
-            if (interrupted())
-                m_signals->endAsSignalled();
-            QThread::msleep(10);
+    // Not a thread of the global pool: the network queries run there.
+    std::atomic<bool> done{false};
+    std::thread searching([&search, &resources, &done] {
+        if (search.begin()) {
+            search.queryNetwork().waitForFinished();
+            resources = search.results();
         }
-        resources = search.results();
+        done = true;
+    });
+    while (!done) {
+        if (interrupted()) {
+            searching.detach();
+            m_signals->endAsSignalled();
+        }
+        QThread::msleep(10);
     }
+    searching.join();
     QJsonArray json;
     QStringList rows;
     for (const resourceInfo_t &r : qAsConst(resources)) {
