@@ -9,8 +9,8 @@
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
-#include "vk7248fp_card.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_patternPlot.h"
 

@@ -271,11 +271,11 @@ void tst_vk7248cli_runCommands::refusedStopStillEnds_data()
     QTest::newRow("Ctrl+C, infinite generation") << endless << int(SIGINT) << false << 130;
     QTest::newRow("Ctrl+C twice, infinite generation") << endless << int(SIGINT) << true << 130;
     QTest::newRow("SIGTERM, acquisition on a silent clock")
-        << QStringList{"acquire", "--groups", "1", "--scans", "100", "--clock", "motherboard",
-                       "-o", "-"}
+        << QStringList{"acquire", "--groups",    "1",  "--scans", "100",
+                       "--clock", "motherboard", "-o", "-"}
         << int(SIGTERM) << false << 143;
-    QTest::newRow("the time is up") << QStringList{"generate", "2=aa55", "--seconds", "0.2"} << 0
-                                    << false << 3;
+    QTest::newRow("the time is up")
+        << QStringList{"generate", "2=aa55", "--seconds", "0.2"} << 0 << false << 3;
 }
 
 // A card that refuses every stop cannot keep the tool: the stop is tried
@@ -326,8 +326,8 @@ void tst_vk7248cli_runCommands::signalDuringASlowOpen_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("info, SIGTERM") << QStringList{"info"} << int(SIGTERM);
     QTest::newRow("read, Ctrl+C") << QStringList{"read"} << int(SIGINT);
-    QTest::newRow("generate, SIGHUP") << QStringList{"generate", "1=aa55", "--forever"}
-                                      << int(SIGHUP);
+    QTest::newRow("generate, SIGHUP")
+        << QStringList{"generate", "1=aa55", "--forever"} << int(SIGHUP);
     QTest::newRow("list, Ctrl+C") << QStringList{"list"} << int(SIGINT);
 }
 
@@ -338,8 +338,8 @@ void tst_vk7248cli_runCommands::signalDuringASlowOpen()
 {
     QFETCH(QStringList, words);
     QFETCH(int, signalNumber);
-    Tool tool(cardBench().replace(R"("positions": 2,)",
-                                  R"("positions": 2, "openLatencyMs": 60000,)"));
+    Tool tool(
+        cardBench().replace(R"("positions": 2,)", R"("positions": 2, "openLatencyMs": 60000,)"));
     QStringList arguments = words;
     if (words.first() != "list")
         arguments += card();
@@ -355,16 +355,16 @@ void tst_vk7248cli_runCommands::signalDuringASlowOpen()
 // the file that was there stays as it was, and the tool says why (3).
 void tst_vk7248cli_runCommands::unreadCaptureKeepsTheFile()
 {
-    Tool tool(cardBench(R"(, "faults": [{"call": "vk7248_readAsyncIO", "status": "VI_ERROR_TMO"}])"));
+    Tool tool(
+        cardBench(R"(, "faults": [{"call": "vk7248_readAsyncIO", "status": "VI_ERROR_TMO"}])"));
     const QString path = tool.path("kept.csv");
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("an earlier capture\n");
     }
-    const Outcome o = tool.run(QStringList{"acquire"} +
-                               card({"--groups", "1", "--scans", "100", "--rate", "100k", "-o",
-                                     path}));
+    const Outcome o = tool.run(QStringList{"acquire"} + card({"--groups", "1", "--scans", "100",
+                                                              "--rate", "100k", "-o", path}));
     QCOMPARE(o.status, 3);
     QVERIFY2(o.err.contains("vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer) failed"),
              o.err.constData());

@@ -944,14 +944,14 @@ private slots:
         QTest::addColumn<QString>("held");   // the call in progress
         QTest::addColumn<QString>("second"); // the one that comes meanwhile
         QTest::addColumn<bool>("sameSession");
-        QTest::newRow("a query while a query is out")
-            << "vk7248_checkAsyncIO" << "vk7248_checkAsyncIO" << true;
-        QTest::newRow("a write while a query is out")
-            << "vk7248_checkAsyncIO" << "vk7248_writeAsyncIO" << true;
-        QTest::newRow("a stop while a read is out")
-            << "vk7248_readGroup" << "vk7248_stopAsyncIO" << true;
-        QTest::newRow("another session: allowed")
-            << "vk7248_checkAsyncIO" << "vk7248_checkAsyncIO" << false;
+        QTest::newRow("a query while a query is out") << "vk7248_checkAsyncIO"
+                                                      << "vk7248_checkAsyncIO" << true;
+        QTest::newRow("a write while a query is out") << "vk7248_checkAsyncIO"
+                                                      << "vk7248_writeAsyncIO" << true;
+        QTest::newRow("a stop while a read is out") << "vk7248_readGroup"
+                                                    << "vk7248_stopAsyncIO" << true;
+        QTest::newRow("another session: allowed") << "vk7248_checkAsyncIO"
+                                                  << "vk7248_checkAsyncIO" << false;
     }
     // Two calls at once on one driver session break the driver's contract,
     // whatever the bench's own lock does with them: the bench sees the

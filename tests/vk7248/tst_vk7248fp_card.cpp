@@ -107,7 +107,8 @@ void tst_vk7248fp_card::identity()
     vk7248_revision_query(vi, nullptr, revision);
 
     QCOMPARE(serialRead.status, fault);
-    QCOMPARE(QString(serialRead.call), QString("vk7248_readSerialNo(d_vi, &serialNumber, subtype)"));
+    QCOMPARE(QString(serialRead.call),
+             QString("vk7248_readSerialNo(d_vi, &serialNumber, subtype)"));
     QCOMPARE(id.revision, QString::fromLatin1(revision));
     QVERIFY(!id.revision.isEmpty());
     if (fault < 0) {
@@ -181,7 +182,7 @@ void tst_vk7248fp_card::fifoSize_data()
 {
     QTest::addColumn<int>("reported"); // what the card's register says
     QTest::addColumn<int>("fault");
-    QTest::addColumn<int>("words");    // -1: unknown
+    QTest::addColumn<int>("words"); // -1: unknown
     QTest::newRow("as built") << 16384 << 0 << 16384;
     QTest::newRow("a small FIFO") << 64 << 0 << 64;
     QTest::newRow("said 0") << 0 << 0 << -1;

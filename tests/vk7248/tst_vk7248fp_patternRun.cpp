@@ -298,9 +298,9 @@ void tst_vk7248fp_patternRun::stopEndsRunWhateverTheQuery()
     const std::vector<uint16_t> pattern = testPattern(8000, 1);
     // One pass of 8000 scans at 10 kHz: still playing when stopped.
     const vk7248fp_runPlan s =
-        acquisition ? endless(true)
-                    : vk7248fp_runPlan::generation(0x01, 1, 10000.0, 8000, infinite,
-                                                   pattern.data(), 16384);
+        acquisition
+            ? endless(true)
+            : vk7248fp_runPlan::generation(0x01, 1, 10000.0, 8000, infinite, pattern.data(), 16384);
     const ViStatus error = VI_ERROR_TMO;
     benchtest::bench().failCall("vk7248_checkAsyncIO", error, -1);
     int stoppedAt = 0;
@@ -382,8 +382,7 @@ void tst_vk7248fp_patternRun::refusedStopIsRetried()
     QCOMPARE(underruns->count(), 0);
     // 100 scans a look at 100 kHz.
     if (!acquisition)
-        QCOMPARE(playedMismatch(0x01, testPattern(20, 1), 20, size_t(passes - 1) * 100),
-                 QString());
+        QCOMPARE(playedMismatch(0x01, testPattern(20, 1), 20, size_t(passes - 1) * 100), QString());
 }
 
 void tst_vk7248fp_patternRun::stopNeverConfirmedEndsTheWatch_data()
@@ -436,7 +435,8 @@ void tst_vk7248fp_patternRun::stopNeverConfirmedEndsTheWatch()
     if (askAgain)
         QCOMPARE(lastPass, 6);
     else
-        QVERIFY2(lastPass >= 3 + 990 && lastPass <= 3 + 1001, qPrintable(QString::number(lastPass)));
+        QVERIFY2(lastPass >= 3 + 990 && lastPass <= 3 + 1001,
+                 qPrintable(QString::number(lastPass)));
     QCOMPARE(unconfirmed->count(), 1);
     QVERIFY(!run->stopConfirmed());
     QCOMPARE(run->progress().state, stateBefore);
@@ -517,8 +517,7 @@ void tst_vk7248fp_patternRun::fifoOfAnySizeToldOrNot_data()
         }
     const double top = 833333.333333;
     QTest::newRow("16384 words told as 32767, 20 scans") << 16384 << 32767 << 0x01 << 20 << top;
-    QTest::newRow("16384 words told as 32767, three pairs")
-        << 16384 << 32767 << 0x15 << 20 << top;
+    QTest::newRow("16384 words told as 32767, three pairs") << 16384 << 32767 << 0x15 << 20 << top;
 }
 
 // FIFOs from the smallest to the largest a card has, told right, not told
@@ -812,8 +811,7 @@ void tst_vk7248fp_patternRun::directionsAfterAFailedReadAreLeftAlone()
 // argument holds after the call.
 void tst_vk7248fp_patternRun::failedReadBackDeliversNothing()
 {
-    const vk7248fp_runPlan plan =
-        vk7248fp_runPlan::acquisition(0x01, 1, 100000.0, 500, 16384);
+    const vk7248fp_runPlan plan = vk7248fp_runPlan::acquisition(0x01, 1, 100000.0, 500, 16384);
     benchtest::bench().failCall("vk7248_readAsyncIO", VI_ERROR_TMO, 1);
     QVERIFY(runToEnd(plan, 1 * kMs));
     QVERIFY(run->started());

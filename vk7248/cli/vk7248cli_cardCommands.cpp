@@ -32,8 +32,6 @@ QString hexByte(int value)
 }
 } // namespace
 
-
-
 int vk7248cli_cardCommands::list(const QStringList &arguments)
 {
     QCommandLineParser parser;

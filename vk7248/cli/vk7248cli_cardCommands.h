@@ -18,7 +18,6 @@ public:
     int dir(const QStringList &arguments);
     int read(const QStringList &arguments);
     int write(const QStringList &arguments);
-
 };
 
 #endif

@@ -139,7 +139,8 @@ std::optional<double> scanRate(const QString &text)
     bool ok = false;
     const double rate = t.toDouble(&ok) * factor;
     // The card's top rate is 833.333... kHz; what is typed may round up.
-    if (!ok || !std::isfinite(rate) || rate < vk7248fp_patternMath::scanRateMinHz || rate > vk7248fp_patternMath::scanRateMaxHz)
+    if (!ok || !std::isfinite(rate) || rate < vk7248fp_patternMath::scanRateMinHz ||
+        rate > vk7248fp_patternMath::scanRateMaxHz)
         return std::nullopt;
     return rate;
 }

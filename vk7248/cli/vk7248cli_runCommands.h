@@ -35,7 +35,6 @@ private:
     bool fifoSize(vk7248fp_card *card, std::optional<int> *words);
     bool clockOptions(const QCommandLineParser &parser, int &clkSrc, double &rate,
                       QString &problem) const;
-
 };
 
 #endif

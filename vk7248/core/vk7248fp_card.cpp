@@ -79,7 +79,8 @@ vk7248fp_card::Result vk7248fp_card::readSerialNo(uint32_t *serial, QString *sub
     ViUInt32 number = 0;
     // One spare byte keeps the text terminated whatever the driver wrote.
     char text[vk7248_SUBTYPE_BUFLEN + 1] = {};
-    const ViStatus status = isDemo() ? ViStatus(demoRunStatus) : vk7248_readSerialNo(m_vi, &number, text);
+    const ViStatus status =
+        isDemo() ? ViStatus(demoRunStatus) : vk7248_readSerialNo(m_vi, &number, text);
     text[vk7248_SUBTYPE_BUFLEN] = 0;
     if (serial)
         *serial = number;
@@ -229,8 +230,8 @@ vk7248fp_card::Result vk7248fp_card::startGeneration(int groupMask, int clockSou
         return closedResult(startGenCall);
     if (isDemo())
         return Result{demoRunStatus, startGenCall};
-    return Result{vk7248_startPatternGen(m_vi, ViUInt16(groupMask), ViUInt16(clockSource),
-                                         scanRate, scans, words),
+    return Result{vk7248_startPatternGen(m_vi, ViUInt16(groupMask), ViUInt16(clockSource), scanRate,
+                                         scans, words),
                   startGenCall};
 }
 

@@ -259,10 +259,9 @@ bool vk7248fp_patternRun::prologue()
     vk7248fp_card::Result start;
     if (generation) {
         const bool fromRefill = !m_refill.empty();
-        start = m_card->startGeneration(
-            m_plan.groupMask, m_plan.clockSource, m_plan.scanRate,
-            fromRefill ? int32_t(m_written) : m_plan.scans,
-            fromRefill ? m_refill.data() : m_plan.pattern.data());
+        start = m_card->startGeneration(m_plan.groupMask, m_plan.clockSource, m_plan.scanRate,
+                                        fromRefill ? int32_t(m_written) : m_plan.scans,
+                                        fromRefill ? m_refill.data() : m_plan.pattern.data());
         if (fromRefill && start.ok())
             m_fifo = pace::provenByStart(m_fifo, m_pairs, int(m_written));
     } else {
@@ -341,8 +340,8 @@ void vk7248fp_patternRun::watchAcquisition()
                 m_lastWaitNs, pace::finitePollIntervalNs(wanted, m_nScans, m_plan.scanRate),
                 changed);
             if (m_stopRefused)
-                wait = std::min(wait, std::max<int64_t>(
-                                          m_stopRefusedAt + pace::stopGraceNs - nowNs(), 0));
+                wait = std::min(
+                    wait, std::max<int64_t>(m_stopRefusedAt + pace::stopGraceNs - nowNs(), 0));
             waitBeforeNextLook(wait);
         }
     }
@@ -389,6 +388,9 @@ int64_t vk7248fp_patternRun::generationLook()
     int16_t level = m_fifoState;
     int32_t scans = m_nScans;
     const vk7248fp_card::Result check = m_card->checkRun(&state, &level, &scans);
+    // A window that closed meanwhile waits for the stop alone.
+    if (m_abandoned)
+        return -1;
     if (check.ok()) {
         m_daqState = state;
         m_fifoState = level;
@@ -454,8 +456,7 @@ void vk7248fp_patternRun::refill(int fifoLevel)
 {
     const int32_t length = std::max(m_plan.scans, 1);
     bool trusted = false;
-    const int64_t held =
-        pace::heldScans(m_fifo, m_pairs, fifoLevel, m_written, m_played, &trusted);
+    const int64_t held = pace::heldScans(m_fifo, m_pairs, fifoLevel, m_written, m_played, &trusted);
     if (trusted)
         m_fifo = pace::learnedBounds(m_fifo, m_pairs, fifoLevel, held);
     const int64_t window = int64_t(m_refill.size()) / m_usedGroups - m_phase;

@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-
 // One pattern run on the card, acquisition or generation, from start to end
 // on a thread of its own, which is the card's only caller while the run
 // lasts: the directions and the start, the watch (state and count, the
@@ -175,10 +174,10 @@ private:
     int16_t m_daqState = 0;
     int16_t m_fifoState = 0;
     int32_t m_nScans = 0;
-    bool m_stopSent = false;      // a stop the card took
-    bool m_stopRefused = false;   // a stop the card refused, not yet taken
-    int64_t m_stopRefusedAt = 0;  // when it first refused
-    int m_stopsHandled = 0;       // stop() calls answered with a stop call
+    bool m_stopSent = false;     // a stop the card took
+    bool m_stopRefused = false;  // a stop the card refused, not yet taken
+    int64_t m_stopRefusedAt = 0; // when it first refused
+    int m_stopsHandled = 0;      // stop() calls answered with a stop call
     int m_looksAfterStop = 0;
 
     std::thread m_thread;

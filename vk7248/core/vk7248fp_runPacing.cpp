@@ -71,8 +71,8 @@ int64_t heldScans(FifoBounds bounds, int pairs, int fifoLevel, int64_t written, 
     // Level q holds more than q - 1 and at most q quarters of the words;
     // its most is rounded up, the side that never lets a refill overfill.
     const int64_t parts = 4 * int64_t(pairs);
-    const int64_t most = std::min<int64_t>(ceilDiv(fifoLevel * int64_t(bounds.atMost), parts),
-                                           capacity);
+    const int64_t most =
+        std::min<int64_t>(ceilDiv(fifoLevel * int64_t(bounds.atMost), parts), capacity);
     const int64_t left = written - played;
     const bool agrees =
         left >= 0 && left <= most && left * parts > (fifoLevel - 1) * int64_t(bounds.surely);
@@ -90,7 +90,8 @@ FifoBounds learnedBounds(FifoBounds bounds, int pairs, int fifoLevel, int64_t he
     bounds.surely = int(std::max<int64_t>(bounds.surely, std::min<int64_t>(least, bounds.atMost)));
     if (fifoLevel >= 2) {
         const int64_t most = ceilDiv(4 * words, fifoLevel - 1) - 1;
-        bounds.atMost = int(std::max<int64_t>(std::min<int64_t>(bounds.atMost, most), bounds.surely));
+        bounds.atMost =
+            int(std::max<int64_t>(std::min<int64_t>(bounds.atMost, most), bounds.surely));
     }
     if (bounds.told > 0 && bounds.atMost >= bounds.told)
         bounds.surely = std::max(bounds.surely, bounds.told);
@@ -101,8 +102,8 @@ int refillScans(FifoBounds bounds, int pairs, int fifoLevel, int64_t written, in
 {
     if (fifoLevel <= 0)
         return 0;
-    const int64_t room = capacityScans(bounds.surely, pairs) -
-                         heldScans(bounds, pairs, fifoLevel, written, played);
+    const int64_t room =
+        capacityScans(bounds.surely, pairs) - heldScans(bounds, pairs, fifoLevel, written, played);
     return int(std::max<int64_t>(room, 0));
 }
 

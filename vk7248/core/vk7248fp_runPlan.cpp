@@ -84,8 +84,8 @@ vk7248fp_runPlan vk7248fp_runPlan::generation(const Patterns &p)
     std::vector<uint16_t> buffer(size_t(pat::sampleBufferWords), 0);
     pat::buildPattern(p.codes, length, buffer.data(), int(buffer.size()),
                       p.file ? &p.file->values : nullptr);
-    vk7248fp_runPlan plan = generation(mask, p.clockSource, p.scanRate, length, p.infinite,
-                                       buffer.data(), p.fifoSize);
+    vk7248fp_runPlan plan =
+        generation(mask, p.clockSource, p.scanRate, length, p.infinite, buffer.data(), p.fifoSize);
     plan.notes = notes;
     return plan;
 }

@@ -20,8 +20,8 @@ struct vk7248fp_runPlan {
     enum Kind { Acquisition, Generation };
 
     Kind kind = Acquisition;
-    int groupMask = 1; // bit g for group g + 1
-    int clockSource = 1; // 1 internal, 2 motherboard, 3..10 channel 1..8
+    int groupMask = 1;         // bit g for group g + 1
+    int clockSource = 1;       // 1 internal, 2 motherboard, 3..10 channel 1..8
     double scanRate = 10000.0; // scans per second (internal clock)
     // Acquisition: scans to collect; generation: the pattern's length.
     int32_t scans = 20;
@@ -35,12 +35,12 @@ struct vk7248fp_runPlan {
     QStringList notes;
 
     // An acquisition of `scans` (held to the sample buffer: 32768 words).
-    static vk7248fp_runPlan acquisition(int groupMask, int clockSource, double scanRate,
-                                        int scans, std::optional<int> fifoSize);
+    static vk7248fp_runPlan acquisition(int groupMask, int clockSource, double scanRate, int scans,
+                                        std::optional<int> fifoSize);
     // A generation of the pattern in `words` (`length` scans of the groups of
     // `groupMask`, laid out as above), as the generation tab built it.
-    static vk7248fp_runPlan generation(int groupMask, int clockSource, double scanRate,
-                                       int length, bool infinite, const uint16_t *words,
+    static vk7248fp_runPlan generation(int groupMask, int clockSource, double scanRate, int length,
+                                       bool infinite, const uint16_t *words,
                                        std::optional<int> fifoSize);
 
     // A generation from pattern codes per group and, for "From File" groups,

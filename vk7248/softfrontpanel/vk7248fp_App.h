@@ -24,8 +24,8 @@ class vk7248fp_App : public vk5927fp_AppFC
 public:
     // The panel asks how to connect; demoOnly starts in demo mode without
     // asking, and an address (with its FC number) is opened without asking.
-    explicit vk7248fp_App(vk7248_fc *fc, bool demoOnly = false,
-                          const QString &address = QString(), int fcNumber = 0);
+    explicit vk7248fp_App(vk7248_fc *fc, bool demoOnly = false, const QString &address = QString(),
+                          int fcNumber = 0);
     ~vk7248fp_App() override;
 
     // Page size for a window width: a multiple of 20, at least 20, and never

@@ -28,7 +28,8 @@
 namespace em = vk7248fp_exportMath;
 namespace pat = vk7248fp_patternMath;
 
-vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card) : card(vk7248fp_card::orDemo(card))
+vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card)
+    : card(vk7248fp_card::orDemo(card))
 {
     // The first plot shows 20 scans of group 1 from these, in demo and real
     // mode alike.

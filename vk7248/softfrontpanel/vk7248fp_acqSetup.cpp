@@ -53,8 +53,7 @@ vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, vk7248fp_card *card) : QDi
     }
     groupBoxes[0]->setChecked(true);
 
-    const vk7248fp_card::Result fifoRead =
-        vk7248fp_card::orDemo(card)->fifoSize(&reportedFifo);
+    const vk7248fp_card::Result fifoRead = vk7248fp_card::orDemo(card)->fifoSize(&reportedFifo);
     reportDriverStatus(fifoRead.status, fifoRead.call);
     fifoSize = reportedFifo.value_or(pat::defaultFifoSize);
 

@@ -6,8 +6,8 @@
 #include <QDialog>
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;

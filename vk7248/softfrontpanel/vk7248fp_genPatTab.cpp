@@ -24,7 +24,8 @@
 
 namespace pat = vk7248fp_patternMath;
 
-vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, vk7248fp_card *card) : card(vk7248fp_card::orDemo(card))
+vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, vk7248fp_card *card)
+    : card(vk7248fp_card::orDemo(card))
 {
     // The initial pattern: the first 20 of these, shown as group 1.
     for (int i = 0; i < 32; ++i)

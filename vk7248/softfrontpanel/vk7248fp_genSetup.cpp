@@ -107,8 +107,7 @@ vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, vk7248fp_card *card) : QDi
     patternBoxes[0]->setCurrentIndex(pat::Random);
     shownCodes[0] = pat::Random;
 
-    const vk7248fp_card::Result fifoRead =
-        vk7248fp_card::orDemo(card)->fifoSize(&reportedFifo);
+    const vk7248fp_card::Result fifoRead = vk7248fp_card::orDemo(card)->fifoSize(&reportedFifo);
     reportDriverStatus(fifoRead.status, fifoRead.call);
     fifoSize = reportedFifo.value_or(pat::defaultFifoSize);
 

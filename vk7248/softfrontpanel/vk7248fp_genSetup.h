@@ -7,9 +7,9 @@
 #include <QDialog>
 
 #include <array>
-#include <optional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;

@@ -18,7 +18,8 @@ void setHelp(QWidget *widget, const QString &text)
 }
 } // namespace
 
-vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, vk7248fp_card *card) : gId(gId), card(vk7248fp_card::orDemo(card))
+vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, vk7248fp_card *card)
+    : gId(gId), card(vk7248fp_card::orDemo(card))
 {
     setTitle(QStringLiteral("Group %1").arg(gId + 1));
     auto *layout = new QHBoxLayout(this);

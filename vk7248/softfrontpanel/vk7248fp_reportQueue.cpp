@@ -31,8 +31,7 @@ void vk7248fp_reportQueue::postError(const QString &text)
 
 void vk7248fp_reportQueue::follow(vk7248fp_patternRun *run)
 {
-    connect(run, &vk7248fp_patternRun::driverReport, this,
-            &vk7248fp_reportQueue::postDriverStatus);
+    connect(run, &vk7248fp_patternRun::driverReport, this, &vk7248fp_reportQueue::postDriverStatus);
     connect(run, &vk7248fp_patternRun::underrun, this, [this] {
         postError(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
     });
