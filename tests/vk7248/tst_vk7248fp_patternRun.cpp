@@ -115,6 +115,7 @@ private slots:
     void stopEndsRunWhateverTheQuery();
     void refusedStopIsRetried_data();
     void refusedStopIsRetried();
+    void everyStopIsSent();
     void stopNeverConfirmedEndsTheWatch_data();
     void stopNeverConfirmedEndsTheWatch();
     void idleAcquisitionLooksLessOften();
@@ -383,6 +384,22 @@ void tst_vk7248fp_patternRun::refusedStopIsRetried()
     // 100 scans a look at 100 kHz.
     if (!acquisition)
         QCOMPARE(playedMismatch(0x01, testPattern(20, 1), 20, size_t(passes - 1) * 100), QString());
+}
+
+// Each stop asked for sends a stop to the card, also one that comes after
+// the card took the first (the run still ends one look after that).
+void tst_vk7248fp_patternRun::everyStopIsSent()
+{
+    benchtest::bench().recordCalls(true);
+    QVERIFY(runToEnd(endless(false), 1 * kMs, [&](int pass) {
+        if (pass == 3) {
+            run->stop();
+            run->stop();
+        }
+    }));
+    QCOMPARE(calls().count("vk7248_stopAsyncIO"), 2);
+    QCOMPARE(passes, 3);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
 }
 
 void tst_vk7248fp_patternRun::stopNeverConfirmedEndsTheWatch_data()

@@ -280,25 +280,28 @@ bool vk7248fp_patternRun::handleStop()
         std::lock_guard<std::mutex> lock(m_waitMutex);
         requests = m_stopRequests;
     }
-    const bool newRequest = requests > m_stopsHandled;
-    if (!newRequest && !m_stopRefused)
+    if (requests == m_stopsHandled && !m_stopRefused)
         return true;
-    // The next stop asked for after a refused one ends the watch whatever
-    // the card answers now.
-    const bool askedAgain = newRequest && m_stopRefused;
-    m_stopsHandled = requests;
-    const vk7248fp_card::Result result = m_card->stopRun();
-    report(result);
-    if (result.ok()) {
-        m_stopSent = true;
-        m_stopRefused = false;
-        return true;
-    }
-    if (!m_stopRefused) {
-        m_stopRefused = true;
-        m_stopRefusedAt = nowNs();
-    }
-    if (askedAgain || nowNs() - m_stopRefusedAt >= pace::stopGraceNs) {
+    // Every press of "Stop" sends a stop; a refused one is tried again at
+    // each look. The next press after a refusal ends the watch whatever the
+    // card answers then.
+    bool askedAgain = false;
+    do {
+        const bool newRequest = m_stopsHandled < requests;
+        askedAgain = askedAgain || (newRequest && m_stopRefused);
+        if (newRequest)
+            ++m_stopsHandled;
+        const vk7248fp_card::Result result = m_card->stopRun();
+        report(result);
+        if (result.ok()) {
+            m_stopSent = true;
+            m_stopRefused = false;
+        } else if (!m_stopRefused) {
+            m_stopRefused = true;
+            m_stopRefusedAt = nowNs();
+        }
+    } while (m_stopsHandled < requests);
+    if (m_stopRefused && (askedAgain || nowNs() - m_stopRefusedAt >= pace::stopGraceNs)) {
         m_stopUnconfirmed = true;
         return false;
     }
