@@ -11,6 +11,7 @@
 #include "vk7248fp_patternRun.h"
 #include "vk7248fp_runPacing.h"
 #include "vk7248fp_runPlan.h"
+#include "vk7248fp_scanSink.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -97,6 +98,76 @@ QStringList calls()
     return names;
 }
 
+// One card whose six groups count: groups 1, 3 and 5 once a scan at 100 kHz
+// (every 10 us), groups 2, 4 and 6 once every 256 scans, so each scan of a
+// recording says its own number (16 bits) and a gap or a repeat shows.
+std::string countingBench()
+{
+    return R"({"resources": [{"descriptor": "VXI0::3::INSTR", "slot": 3,
+        "carrierModel": 4862, "positions": 1, "cards": [{"position": 1, "fifoSize": 16384,
+        "stimulus": {"1": {"kind": "counter", "periodUs": 10},
+                     "2": {"kind": "counter", "periodUs": 2560},
+                     "3": {"kind": "counter", "periodUs": 10},
+                     "4": {"kind": "counter", "periodUs": 2560},
+                     "5": {"kind": "counter", "periodUs": 10},
+                     "6": {"kind": "counter", "periodUs": 2560}}}]}]})";
+}
+
+// A recording's destination that keeps nothing but checks everything: each
+// scan must be the one after the last, and it can be told to fail as a full
+// disk does.
+class CheckingSink : public vk7248fp_scanSink
+{
+public:
+    bool write(const uint16_t *words, int scans, QString *error) override
+    {
+        if (failAfter >= 0 && written + scans > failAfter) {
+            *error = QStringLiteral("No space left on device");
+            return false;
+        }
+        for (int i = 0; i < scans; ++i) {
+            const uint16_t *scan = words + size_t(i) * 6;
+            const int number = scan[0] | (scan[1] << 8);
+            for (int g = 2; g < 6; g += 2)
+                if ((scan[g] | (scan[g + 1] << 8)) != number)
+                    mismatch = QStringLiteral("scan %1: groups differ").arg(written + i);
+            if (written + i == 0)
+                first = number;
+            else if (number != ((last + 1) & 0xFFFF) && mismatch.isEmpty())
+                mismatch =
+                    QStringLiteral("scan %1: %2 after %3").arg(written + i).arg(number).arg(last);
+            last = number;
+        }
+        written += scans;
+        m_bytes += int64_t(scans) * 12;
+        return true;
+    }
+    bool markTrigger(int64_t scan, QString *) override
+    {
+        marks << scan;
+        return true;
+    }
+    bool finish(bool overrun, QString *) override
+    {
+        ++finishes;
+        endedInOverrun = overrun;
+        return true;
+    }
+    int64_t bytes() const override { return m_bytes; }
+
+    int64_t written = 0;
+    int first = -1;
+    int last = -1;
+    QString mismatch;
+    QList<qint64> marks;
+    int finishes = 0;
+    bool endedInOverrun = false;
+    int64_t failAfter = -1;
+
+private:
+    int64_t m_bytes = 0;
+};
+
 } // namespace
 
 class tst_vk7248fp_patternRun : public QObject
@@ -138,6 +209,13 @@ private slots:
     void directionsAfterAFailedReadAreLeftAlone();
     void failedReadBackDeliversNothing();
     void directionsReadAfterTheRun();
+    void recordingKeepsEveryScan();
+    // A run on the counting card, the run made anew for it.
+    bool useCountingCard();
+    void recordingTriggerAtTheFifosEdges_data();
+    void recordingTriggerAtTheFifosEdges();
+    void recordingOverrunKeepsWhatWasGood();
+    void recordingOnAFullDiskEnds();
     void abandonStopsCardInSilence_data();
     void abandonStopsCardInSilence();
 
@@ -849,6 +927,137 @@ void tst_vk7248fp_patternRun::directionsReadAfterTheRun()
     QVERIFY(directions);
     QCOMPARE(QVector<int>(directions->begin(), directions->end()),
              (QVector<int>{1, 1, 0, 0, 1, 0}));
+}
+
+// Ten million scans of all six groups (three pairs: the FIFO holds 5461
+// scans, 55 ms at 100 kHz) recorded at the run's own pace: the file holds
+// every scan once, in order, and ends complete.
+bool tst_vk7248fp_patternRun::useCountingCard()
+{
+    cleanup();
+    if (!benchtest::useBench(countingBench().c_str(), kStart))
+        return false;
+    vi = openCard();
+    if (!vi)
+        return false;
+    run = std::make_unique<vk7248fp_patternRun>(cardOf(vi));
+    reports = std::make_unique<QSignalSpy>(run.get(), &vk7248fp_patternRun::driverReport);
+    return true;
+}
+
+void tst_vk7248fp_patternRun::recordingKeepsEveryScan()
+{
+    QVERIFY(useCountingCard());
+    auto sink = std::make_shared<CheckingSink>();
+    vk7248fp_runPlan::Record r;
+    r.scans = 10'000'000;
+    r.sink = sink;
+    QSignalSpy overruns(run.get(), &vk7248fp_patternRun::overrun);
+    QVERIFY(runToEnd(vk7248fp_runPlan::recording(0x3F, 1, 100000.0, 16384, r), 0));
+    QCOMPARE(sink->mismatch, QString());
+    QCOMPARE(sink->written, qint64(10'000'000));
+    QCOMPARE(sink->finishes, 1);
+    QVERIFY(!sink->endedInOverrun);
+    QCOMPARE(overruns.count(), 0);
+    QCOMPARE(run->progress().recorded, qint64(10'000'000));
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+}
+
+void tst_vk7248fp_patternRun::recordingTriggerAtTheFifosEdges_data()
+{
+    QTest::addColumn<int>("at");  // the scan the trigger fires on
+    QTest::addColumn<int>("pre"); // pre-trigger scans asked for
+    QTest::addColumn<int>("post");
+    const int fifo = 16384 / 3; // scans of three pairs: 5461
+    for (int at : {fifo - 1, fifo, fifo + 1, 3 * fifo})
+        for (int pre : {0, 1, fifo})
+            for (int post : {1, fifo})
+                QTest::addRow("at %d, %d before, %d after", at, pre, post) << at << pre << post;
+}
+
+// A trigger on the scans around a FIFO's edge (the first read of a full
+// FIFO, the one after it) with as many pre-trigger scans as the FIFO holds,
+// or none: the file starts exactly that many scans before the trigger (or at
+// the first scan), marks the trigger where it is, and ends exactly the
+// post-trigger scans after it.
+void tst_vk7248fp_patternRun::recordingTriggerAtTheFifosEdges()
+{
+    QFETCH(int, at);
+    QFETCH(int, pre);
+    QFETCH(int, post);
+    QVERIFY(useCountingCard());
+    // Scan k of a run started at kStart says 101 + k (1 ms / 10 us, the
+    // first scan 10 us in).
+    const int base = int(kStart / (10 * kUs)) + 1;
+    const int number = (base + at) & 0xFFFF;
+    vk7248fp_trigger t;
+    t.groupMask = 0x03;
+    t.value[0] = uint8_t(number & 0xFF);
+    t.value[1] = uint8_t(number >> 8);
+    t.mask[0] = t.mask[1] = 0xFF;
+    auto sink = std::make_shared<CheckingSink>();
+    vk7248fp_runPlan::Record r;
+    r.trigger = t;
+    r.pretrigger = pre;
+    r.posttrigger = post;
+    r.sink = sink;
+    // Stepped by a full FIFO's time less a scan: reads of a whole FIFO.
+    QVERIFY(runToEnd(vk7248fp_runPlan::recording(0x3F, 1, 100000.0, 16384, r), 54'600 * kUs));
+    const int before = std::min(pre, at);
+    QCOMPARE(sink->mismatch, QString());
+    QCOMPARE(sink->first, (base + at - before) & 0xFFFF);
+    QCOMPARE(sink->written, qint64(before + 1 + post));
+    QCOMPARE(sink->marks, QList<qint64>{before});
+    QCOMPARE(run->triggerScan(), qint64(before));
+    QVERIFY(!sink->endedInOverrun);
+}
+
+// The watch held away longer than the FIFO lasts: the card fills its FIFO
+// and stops. The file keeps every scan up to there, in order, ends saying
+// so, and the run reports the overrun once.
+void tst_vk7248fp_patternRun::recordingOverrunKeepsWhatWasGood()
+{
+    QVERIFY(useCountingCard());
+    auto sink = std::make_shared<CheckingSink>();
+    vk7248fp_runPlan::Record r;
+    r.sink = sink;
+    QSignalSpy overruns(run.get(), &vk7248fp_patternRun::overrun);
+    QVERIFY(runToEnd(vk7248fp_runPlan::recording(0x3F, 1, 100000.0, 16384, r), 0, [&](int pass) {
+        if (pass == 20)
+            benchtest::bench().advanceClock(100 * kMs); // the FIFO lasts 54.6 ms
+        QVERIFY2(pass < 100, "the run outlived its overrun");
+    }));
+    QCOMPARE(overruns.count(), 1);
+    QVERIFY(run->endedInOverrun());
+    QCOMPARE(sink->finishes, 1);
+    QVERIFY(sink->endedInOverrun);
+    QCOMPARE(sink->mismatch, QString());
+    QCOMPARE(sink->written, run->progress().drained);
+    // Everything the card acquired: the looks before, and the full FIFO.
+    QVERIFY(sink->written >= 16384 / 3);
+    QCOMPARE(reportsOf(*reports), QList<Report>{});
+}
+
+// The disk fills during a recording: the run ends, the card stopped, the
+// reason told once; the scans written before stay, in order.
+void tst_vk7248fp_patternRun::recordingOnAFullDiskEnds()
+{
+    QVERIFY(useCountingCard());
+    auto sink = std::make_shared<CheckingSink>();
+    sink->failAfter = 20000;
+    vk7248fp_runPlan::Record r;
+    r.sink = sink;
+    QSignalSpy failures(run.get(), &vk7248fp_patternRun::recordFailed);
+    QVERIFY(runToEnd(vk7248fp_runPlan::recording(0x3F, 1, 100000.0, 16384, r), 0,
+                     [&](int pass) { QVERIFY2(pass < 200, "the run outlived its disk"); }));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures[0][0].toString(), QString("No space left on device"));
+    QCOMPARE(sink->mismatch, QString());
+    QVERIFY(sink->written > 0 && sink->written <= 20000);
+    QCOMPARE(sink->finishes, 1);
+    ViInt16 state = 0;
+    QCOMPARE(vk7248_checkAsyncIO(vi, &state, nullptr, nullptr), VI_SUCCESS);
+    QCOMPARE(int(state), int(vk7248_STATE_END));
 }
 
 void tst_vk7248fp_patternRun::abandonStopsCardInSilence_data()

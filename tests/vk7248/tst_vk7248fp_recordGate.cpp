@@ -135,7 +135,7 @@ void tst_vk7248fp_recordGate::passesTheRightScans()
 
 void tst_vk7248fp_recordGate::trigger_data()
 {
-    QTest::addColumn<int>("kind"); // 0 condition; 1..3 rising, falling, any edge
+    QTest::addColumn<int>("kind");          // 0 condition; 1..3 rising, falling, any edge
     QTest::addColumn<QList<int>>("group2"); // group 2's values, scan by scan
     QTest::addColumn<int>("fires");         // the first scan it fires on; -1: none
     // Condition G2=0x30/0xF0.
@@ -164,8 +164,9 @@ void tst_vk7248fp_recordGate::trigger()
         t.kind = vk7248fp_trigger::Edge;
         t.group = 1;
         t.channel = 1;
-        t.edge = kind == 1 ? vk7248fp_trigger::Rising
-                           : kind == 2 ? vk7248fp_trigger::Falling : vk7248fp_trigger::AnyEdge;
+        t.edge = kind == 1   ? vk7248fp_trigger::Rising
+                 : kind == 2 ? vk7248fp_trigger::Falling
+                             : vk7248fp_trigger::AnyEdge;
     }
     QCOMPARE(t.neededGroups(), 0x02);
     int fired = -1;

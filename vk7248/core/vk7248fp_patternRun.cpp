@@ -45,7 +45,30 @@ QString vk7248fp_patternRun::stateName(int state)
 
 vk7248fp_patternRun::Progress vk7248fp_patternRun::progress() const
 {
-    return Progress{m_state.load(), m_scans.load(), m_looks.load()};
+    return Progress{m_state.load(), m_scans.load(), m_looks.load(), m_recorded.load(),
+                    m_drained.load()};
+}
+
+int64_t vk7248fp_patternRun::recordedBytes() const
+{
+    return m_plan.record.sink ? m_plan.record.sink->bytes() : 0;
+}
+
+int vk7248fp_patternRun::liveScans(uint16_t *words, int maxScans) const
+{
+    std::lock_guard<std::mutex> lock(m_liveMutex);
+    const size_t stride = size_t(std::max(m_usedGroups, 1));
+    const size_t ringScans = m_live.size() / stride;
+    const size_t n = std::min(m_liveScans, size_t(std::max(maxScans, 0)));
+    if (ringScans == 0)
+        return 0;
+    // The oldest of the n newest first.
+    size_t from = (m_liveNext + ringScans - n) % ringScans;
+    for (size_t i = 0; i < n; ++i) {
+        std::copy_n(m_live.data() + from * stride, stride, words + i * stride);
+        from = (from + 1) % ringScans;
+    }
+    return int(n);
 }
 
 void vk7248fp_patternRun::publish(int state, int32_t scans)
@@ -161,6 +184,19 @@ bool vk7248fp_patternRun::start(const vk7248fp_runPlan &plan)
     m_lastFailure.clear();
     m_started = false;
     m_underrun = false;
+    m_overrun = false;
+    m_triggerScan = -1;
+    m_recorded = 0;
+    m_drained = 0;
+    m_taken = 0;
+    m_gate.reset();
+    m_queue.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_liveMutex);
+        m_live.clear();
+        m_liveNext = 0;
+        m_liveScans = 0;
+    }
     m_stopUnconfirmed = false;
     m_dataScans = 0;
     m_dataRead = false;
@@ -190,7 +226,11 @@ bool vk7248fp_patternRun::start(const vk7248fp_runPlan &plan)
     m_shownScans = -1;
     m_shownAtNs = 0;
 
-    if (plan.kind == vk7248fp_runPlan::Acquisition) {
+    if (plan.kind == vk7248fp_runPlan::Recording) {
+        if (!plan.record.sink)
+            return false;
+        m_plan.scans = 0;
+    } else if (plan.kind == vk7248fp_runPlan::Acquisition) {
         // The read-back buffer holds so many scans of these groups.
         m_plan.scans = std::clamp(plan.scans, 0, bufferWords / m_usedGroups);
     } else {
@@ -237,6 +277,8 @@ void vk7248fp_patternRun::runThread()
     if (prologue() && !m_abandoned) {
         if (m_plan.kind == vk7248fp_runPlan::Generation)
             watchGeneration();
+        else if (m_plan.kind == vk7248fp_runPlan::Recording)
+            watchRecording();
         else
             watchAcquisition();
     }
@@ -359,6 +401,136 @@ void vk7248fp_patternRun::watchAcquisition()
     // count beyond what was asked would reach past the scans.
     m_dataScans = read.ok() ? std::clamp<int32_t>(delivered, 0, m_nScans) : 0;
     m_dataRead = read.ok();
+}
+
+bool vk7248fp_patternRun::drain(int32_t count)
+{
+    int64_t available = pace::scansBetween(int32_t(m_taken), count);
+    const int stride = m_usedGroups;
+    const int chunk = int(m_readBuffer.size()) / stride;
+    while (available > 0 && !m_gate->done() && !m_queue->failed()) {
+        const int32_t wanted = int32_t(std::min<int64_t>(available, chunk));
+        int32_t delivered = 0;
+        const vk7248fp_card::Result read =
+            m_card->readScans(wanted, &delivered, m_readBuffer.data());
+        if (!report(read))
+            return false;
+        // What the card says it delivered, never beyond what was asked.
+        delivered = std::clamp<int32_t>(delivered, 0, wanted);
+        if (delivered == 0)
+            break;
+        m_gate->feed(m_readBuffer.data(), delivered);
+        {
+            std::lock_guard<std::mutex> lock(m_liveMutex);
+            const size_t ringScans = m_live.size() / size_t(stride);
+            for (int32_t i = 0; i < delivered; ++i) {
+                std::copy_n(m_readBuffer.data() + size_t(i) * size_t(stride), size_t(stride),
+                            m_live.data() + m_liveNext * size_t(stride));
+                m_liveNext = (m_liveNext + 1) % ringScans;
+            }
+            m_liveScans = std::min(ringScans, m_liveScans + size_t(delivered));
+        }
+        m_taken += uint32_t(delivered);
+        m_drained += delivered;
+        m_recorded = m_gate->scansOut();
+        available -= delivered;
+        if (delivered < wanted)
+            break;
+    }
+    return true;
+}
+
+void vk7248fp_patternRun::watchRecording()
+{
+    const vk7248fp_runPlan::Record &r = m_plan.record;
+    const int stride = m_usedGroups;
+    const int capacity =
+        std::max(pace::capacityScans(m_plan.fifoSize.value_or(pace::largestFifoWords), m_pairs), 1);
+    m_readBuffer.assign(size_t(capacity) * size_t(stride), 0);
+    {
+        std::lock_guard<std::mutex> lock(m_liveMutex);
+        m_live.assign(size_t(bufferWords / stride) * size_t(stride), 0);
+    }
+    // What may wait for the disk: four FIFOs' worth.
+    m_queue = std::make_unique<vk7248fp_sinkQueue>(r.sink, stride, 4 * m_readBuffer.size());
+    vk7248fp_recordGate::Settings gs;
+    gs.groupMask = m_plan.groupMask;
+    gs.trigger = r.trigger;
+    gs.pretrigger = r.pretrigger;
+    gs.posttrigger = r.posttrigger;
+    // The card's time asked for becomes scans when the rate is known.
+    const int64_t timed = vk7248fp_runPlan::scansInSeconds(r.seconds, m_plan.scanRate);
+    const bool internal = m_plan.clockSource == pat::clockInternal;
+    gs.maxScans = r.scans;
+    if (internal && timed > 0)
+        gs.maxScans = gs.maxScans > 0 ? std::min(gs.maxScans, timed) : timed;
+    const int64_t deadline = !internal && r.seconds > 0.0 ? nowNs() + int64_t(r.seconds * 1e9) : 0;
+    m_gate = std::make_unique<vk7248fp_recordGate>(
+        gs, [this](const uint16_t *words, int scans) { m_queue->push(words, scans); },
+        [this](int64_t scan) {
+            m_triggerScan = scan;
+            m_queue->markTrigger(scan);
+        });
+
+    bool complete = false;
+    for (;;) {
+        if (!handleStop() || m_abandoned)
+            break;
+        const int64_t lookStart = nowNs();
+        int16_t state = m_daqState;
+        int32_t count = m_nScans;
+        const vk7248fp_card::Result check = m_card->checkRun(&state, nullptr, &count);
+        if (m_abandoned)
+            break;
+        if (report(check)) {
+            m_daqState = state;
+            m_nScans = count;
+            drain(count);
+        }
+        publish(m_daqState, int32_t(std::min<int64_t>(m_recorded, INT32_MAX)));
+        if (m_queue->failed())
+            break;
+        if (m_gate->done()) {
+            complete = true;
+            break;
+        }
+        // The card ended by itself: its FIFO filled before it was read.
+        if (m_daqState == vk7248_STATE_END && !m_stopSent) {
+            m_overrun = true;
+            break;
+        }
+        // A stop the card took: what it acquired before is drained.
+        if (m_stopSent)
+            break;
+        if (deadline && nowNs() >= deadline) {
+            complete = true;
+            break;
+        }
+        int64_t wait = pace::infinitePollIntervalNs(capacity * m_pairs, m_pairs, m_plan.scanRate);
+        if (m_stopRefused)
+            wait = std::min(wait, m_stopRefusedAt + pace::stopGraceNs - lookStart);
+        waitBeforeNextLook(std::max<int64_t>(lookStart + wait - nowNs(), 1));
+    }
+    (void)complete;
+
+    tail(m_daqState);
+    // What the card acquired before the stop is part of the recording.
+    if (!m_abandoned && !m_stopUnconfirmed && !m_queue->failed() && !m_gate->done()) {
+        int16_t state = 0;
+        int32_t count = 0;
+        if (report(m_card->checkRun(&state, nullptr, &count)))
+            drain(count);
+    }
+    QString error;
+    const bool kept = m_queue->finish(m_overrun, &error);
+    m_recorded = m_gate->scansOut();
+    publish(m_daqState, int32_t(std::min<int64_t>(m_recorded, INT32_MAX)));
+    if (m_abandoned)
+        return;
+    if (m_overrun)
+        emit overrun();
+    if (!kept)
+        emit recordFailed(error);
 }
 
 void vk7248fp_patternRun::watchGeneration()

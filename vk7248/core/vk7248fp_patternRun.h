@@ -2,8 +2,10 @@
 #define VK7248FP_PATTERNRUN_H
 
 #include "vk7248fp_card.h"
+#include "vk7248fp_recordGate.h"
 #include "vk7248fp_runPacing.h"
 #include "vk7248fp_runPlan.h"
+#include "vk7248fp_sinkQueue.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +47,9 @@ public:
         int state = 0;
         int32_t scans = 0;
         int64_t looks = 0;
+        // A recording: scans in its file, and scans drained from the card.
+        int64_t recorded = 0;
+        int64_t drained = 0;
     };
 
     // How the run's thread waits between looks: for the time the pacing rule
@@ -85,6 +90,14 @@ public:
     // How the last run ended.
     bool started() const { return m_started; }
     bool endedInUnderrun() const { return m_underrun; }
+    // A recording whose card filled its FIFO before it was read.
+    bool endedInOverrun() const { return m_overrun; }
+    // A recording: the file's bytes so far, where the trigger fired in it
+    // (-1: not yet), and the last scans drained (up to `maxScans`, one word
+    // per group), copied into `words`, oldest first; the scans copied.
+    int64_t recordedBytes() const;
+    int64_t triggerScan() const { return m_triggerScan; }
+    int liveScans(uint16_t *words, int maxScans) const;
     bool stopConfirmed() const { return !m_stopUnconfirmed; }
     // Acquisition: the scans read back, in the sample-buffer layout (one word
     // per group of the mask per scan); valid from finished() to the next
@@ -113,6 +126,12 @@ signals:
     void driverReport(int status, const QString &callText);
     // An infinite generation found its FIFO empty; the run then ends.
     void underrun();
+    // A recording's card filled its FIFO before it was read (it stops
+    // then); the file keeps every scan up to there.
+    void overrun();
+    // A recording's scans could not be kept (a full disk, a folder gone):
+    // the recording ends, and what was kept before stays.
+    void recordFailed(const QString &reason);
     // The card refused every stop for a second (or until the user asked
     // again): the watch ended all the same, and the card may still run.
     void stopNotConfirmed();
@@ -130,6 +149,10 @@ private:
     bool report(const vk7248fp_card::Result &result);
     void watchAcquisition();
     void watchGeneration();
+    void watchRecording();
+    // Takes what the card acquired up to its count `count` out of the FIFO
+    // and through the gate; false when a read failed.
+    bool drain(int32_t count);
     // One look at a generation: the wait before the next, or -1 when the
     // watch is over.
     int64_t generationLook();
@@ -185,6 +208,19 @@ private:
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_underrun{false};
+    std::atomic<bool> m_overrun{false};
+    std::atomic<int64_t> m_triggerScan{-1};
+    std::atomic<int64_t> m_recorded{0};
+    std::atomic<int64_t> m_drained{0};
+    // A recording's own (the run's thread, but for the live scans).
+    std::unique_ptr<vk7248fp_recordGate> m_gate;
+    std::unique_ptr<vk7248fp_sinkQueue> m_queue;
+    std::vector<uint16_t> m_readBuffer;
+    uint32_t m_taken = 0; // scans drained, modulo 2^32 like the card's count
+    mutable std::mutex m_liveMutex;
+    std::vector<uint16_t> m_live; // a ring of the last scans
+    size_t m_liveNext = 0;
+    size_t m_liveScans = 0;
     std::atomic<bool> m_stopUnconfirmed{false};
     std::atomic<int> m_state{0};
     std::atomic<int32_t> m_scans{0};

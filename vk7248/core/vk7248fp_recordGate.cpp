@@ -56,7 +56,8 @@ int vk7248fp_recordGate::feed(const uint16_t *words, int scans)
             // After the trigger scan: up to the post-trigger count.
             int take = left;
             if (m_settings.posttrigger > 0)
-                take = int(std::min<int64_t>(take, m_triggerIn + m_settings.posttrigger + 1 - m_in));
+                take =
+                    int(std::min<int64_t>(take, m_triggerIn + m_settings.posttrigger + 1 - m_in));
             pass(block, take);
             looked += take;
             m_in += take;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 
 namespace pat = vk7248fp_patternMath;
 
@@ -52,6 +53,33 @@ vk7248fp_runPlan vk7248fp_runPlan::generation(int groupMask, int clockSource, do
     else
         plan.pattern.assign(count, 0);
     return plan;
+}
+
+vk7248fp_runPlan vk7248fp_runPlan::recording(int groupMask, int clockSource, double scanRate,
+                                             std::optional<int> fifoSize, const Record &record)
+{
+    vk7248fp_runPlan plan;
+    plan.kind = Recording;
+    plan.groupMask = groupMask;
+    plan.clockSource = clockSource;
+    plan.scanRate = scanRate;
+    plan.fifoSize = fifoSize;
+    plan.record = record;
+    const int pairs = std::max(pat::pairsInUse(groupMask), 1);
+    const int most = fifoSize.value_or(pat::defaultFifoSize) / pairs;
+    plan.record.pretrigger = std::clamp(record.pretrigger, 0, most);
+    plan.record.scans = std::max<int64_t>(record.scans, 0);
+    plan.record.posttrigger = std::max<int64_t>(record.posttrigger, 0);
+    plan.scans = 0;
+    return plan;
+}
+
+int64_t vk7248fp_runPlan::scansInSeconds(double seconds, double scanRate)
+{
+    if (!(seconds > 0.0) || !(scanRate > 0.0) || !std::isfinite(seconds * scanRate))
+        return 0;
+    // Never less than the time asked for.
+    return int64_t(std::ceil(seconds * scanRate - 1e-9));
 }
 
 int vk7248fp_runPlan::longestPattern(std::optional<int> fifoSize, int usedMask)

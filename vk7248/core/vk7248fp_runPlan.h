@@ -2,14 +2,17 @@
 #define VK7248FP_RUNPLAN_H
 
 #include "vk7248fp_patternMath.h"
+#include "vk7248fp_trigger.h"
 
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 struct vk7248fp_loadedPattern;
+class vk7248fp_scanSink;
 
 // One pattern run as it will be made, whoever asked for it: the groups, the
 // clock and rate, the length, and for a generation the pattern itself (the
@@ -17,7 +20,7 @@ struct vk7248fp_loadedPattern;
 // one place, by the functions below, from what the set-up dialogs hold or
 // what the tool was told; the run never knows which.
 struct vk7248fp_runPlan {
-    enum Kind { Acquisition, Generation };
+    enum Kind { Acquisition, Generation, Recording };
 
     Kind kind = Acquisition;
     int groupMask = 1;         // bit g for group g + 1
@@ -34,9 +37,29 @@ struct vk7248fp_runPlan {
     // what the FIFO holds, say).
     QStringList notes;
 
+    // A recording: an acquisition drained as it fills, its scans streamed
+    // to `sink` until one of the ends (none: until stopped).
+    struct Record {
+        int64_t scans = 0;    // scans in the file at most; 0: no end there
+        double seconds = 0.0; // of the card's time; 0: no end there
+        std::optional<vk7248fp_trigger> trigger;
+        int pretrigger = 0;      // at most what the FIFO holds
+        int64_t posttrigger = 0; // 0: no end there
+        std::shared_ptr<vk7248fp_scanSink> sink;
+    };
+    Record record;
+
     // An acquisition of `scans` (held to the sample buffer: 32768 words).
     static vk7248fp_runPlan acquisition(int groupMask, int clockSource, double scanRate, int scans,
                                         std::optional<int> fifoSize);
+    // A recording of the groups of `groupMask` (the pre-trigger count held
+    // to what the FIFO holds).
+    static vk7248fp_runPlan recording(int groupMask, int clockSource, double scanRate,
+                                      std::optional<int> fifoSize, const Record &record);
+    // The scans a recording of `seconds` at `scanRate` takes; 0 when the
+    // rate is not known (an external clock: the time is then the wall's).
+    static int64_t scansInSeconds(double seconds, double scanRate);
+
     // A generation of the pattern in `words` (`length` scans of the groups of
     // `groupMask`, laid out as above), as the generation tab built it.
     static vk7248fp_runPlan generation(int groupMask, int clockSource, double scanRate, int length,

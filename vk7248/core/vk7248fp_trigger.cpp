@@ -8,7 +8,8 @@ bool vk7248fp_trigger::fires(const uint8_t *previous, const uint8_t values[6]) c
         if (groupMask == 0)
             return false;
         for (int g = 0; g < 6; ++g)
-            if ((groupMask >> g) & 1 && (values[g] & mask[std::size_t(g)]) != (value[std::size_t(g)] & mask[std::size_t(g)]))
+            if ((groupMask >> g) & 1 && (values[g] & mask[std::size_t(g)]) !=
+                                            (value[std::size_t(g)] & mask[std::size_t(g)]))
                 return false;
         return true;
     }
