@@ -21,7 +21,7 @@ scripts/setup.sh --quality
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSFP_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1
+    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DSFP_MANUAL_PAGES=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target sfp_fuzzers
 
 targets=${*:-$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')}

@@ -51,10 +51,30 @@ public:
         env.insert(QStringLiteral("SFP_BENCH_FILE"), benchFile);
         env.insert(QStringLiteral("SFP_BENCH_TRACE"), path(QStringLiteral("trace.txt")));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!state.isEmpty())
+            env.insert(QStringLiteral("SFP_BENCH_STATE"), state);
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(VK7248CLI_PATH), arguments);
+        if (redirect.isEmpty()) {
+            process->start(QStringLiteral(VK7248CLI_PATH), arguments);
+        } else {
+            // Through a shell, for what only a shell does to the tool's
+            // streams (">/dev/full", ">&-").
+            process->start(QStringLiteral("/bin/sh"),
+                           QStringList{QStringLiteral("-c"),
+                                       QStringLiteral("exec \"$0\" \"$@\" ") + redirect,
+                                       QStringLiteral(VK7248CLI_PATH)} +
+                               arguments);
+        }
         return process.get();
     }
+
+    // Cards that keep their state across the tool's processes, in a state
+    // file of this tool's own (the tests run with a private bench otherwise).
+    void shareState() { state = path(QStringLiteral("state.json")); }
+    // Shell redirections of the tool's streams, e.g. ">/dev/full"; empty: none.
+    QString redirect;
+    // SFP_BENCH_STATE for the tool; empty: as the test runs (private).
+    QString state;
 
     Outcome finish(int timeoutMs = 30000)
     {

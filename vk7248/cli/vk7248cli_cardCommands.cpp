@@ -23,11 +23,6 @@ using vk7248fp_statusText::readSerialNoCall;
 using vk7248fp_statusText::setDirectionsCall;
 using vk7248fp_statusText::writeGroupCall;
 
-QCommandLineOption jsonOption()
-{
-    return {QStringLiteral("json"), QStringLiteral("Print JSON instead of text.")};
-}
-
 QString hexByte(int value)
 {
     return QStringLiteral("0x") +
@@ -56,12 +51,13 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
                            "\"Auto Find\" does: descriptor, carrier, position, model and "
                            "whether this tool can open the card."),
             false);
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
     if (!words(parser).isEmpty())
         return usageError(parser, QStringLiteral("list takes no further words"));
+    if (const int bench = checkBench())
+        return bench;
 
     vk7248_fc card;
     vk5927fp_resourceSearch search(&card);
@@ -108,7 +104,6 @@ int vk7248cli_cardCommands::info(const QStringList &arguments)
             QStringLiteral("Prints what the card is: serial number, revision, model, driver "
                            "revision and FIFO size."),
             true);
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -166,7 +161,6 @@ int vk7248cli_cardCommands::dir(const QStringList &arguments)
             true);
     parser.addPositionalArgument(QStringLiteral("group"), QStringLiteral("Group 1 to 6."),
                                  QStringLiteral("[group in|out]"));
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -223,7 +217,6 @@ int vk7248cli_cardCommands::read(const QStringList &arguments)
             true);
     parser.addPositionalArgument(QStringLiteral("groups"), QStringLiteral("Groups 1 to 6."),
                                  QStringLiteral("[group...]"));
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -303,10 +296,9 @@ int vk7248cli_cardCommands::write(const QStringList &arguments)
             for (int g = 0; g < 6; ++g)
                 if ((inputs >> g) & 1)
                     names << QString::number(g + 1);
-            message(QStringLiteral("group %1 is in input; nothing was written (--set-output "
-                                   "switches it to output)")
-                        .arg(names.join(QStringLiteral(", "))));
-            setFailure(DriverFailure);
+            fail(DriverFailure, QStringLiteral("group %1 is in input; nothing was written "
+                                               "(--set-output switches it to output)")
+                                    .arg(names.join(QStringLiteral(", "))));
             return failure();
         }
         for (int g = 0; g < 6; ++g)
