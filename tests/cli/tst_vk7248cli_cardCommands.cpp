@@ -319,7 +319,12 @@ void tst_vk7248cli_cardCommands::outputErrors()
     tool.redirect = redirect;
     const Outcome o = tool.run(arguments);
     QCOMPARE(o.status, 1);
-    QCOMPARE(o.err, "vk7248-cli: cannot write to standard output: " + reason + "\n");
+    const QByteArray problem = "cannot write to standard output: " + reason;
+    if (arguments.contains("--json"))
+        QCOMPARE(QJsonDocument::fromJson(o.err).object().value("error").toObject().value("text"),
+                 QJsonValue(QString::fromUtf8(problem)));
+    else
+        QCOMPARE(o.err, "vk7248-cli: " + problem + "\n");
     // Nothing went astray into a file the tool opened on the free number.
     QVERIFY(!tool.trace().join('\n').contains("0x"));
 }

@@ -94,7 +94,7 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
                  rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     if (rows.isEmpty())
         message(QStringLiteral("No 7248 Function Card found on your system."));
-    return Done;
+    return failure();
 }
 
 int vk7248cli_cardCommands::info(const QStringList &arguments)
