@@ -96,7 +96,8 @@ unsigned long long ownStart()
 
 bool isOwn(const Json &owner)
 {
-    return integerOr(owner.value("pid", Json()), 1, INT32_MAX, 0) == ::getpid() &&
+    return owner.is_object() &&
+           integerOr(owner.value("pid", Json()), 1, INT32_MAX, 0) == ::getpid() &&
            (unsigned long long)integerOr(owner.value("start", Json()), 0, INT64_MAX, -1) ==
                ownStart();
 }

@@ -294,6 +294,10 @@ private slots:
         QTest::newRow("owner nonsense") << QByteArray(R"({"directions": [1,1,1,1,1,1],
             "outputs": [0,0,0,0,0,0], "owner": {"pid": -1, "start": "x"}})")
                                         << "1 1 1 1 1 1";
+        QTest::newRow("owner a text") << QByteArray(R"({"directions": [0,1,0,1,0,1],
+            "outputs": [0,0,0,0,0,0], "owner": "me"})")
+                                      << "0 1 0 1 0 1";
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << "0 0 0 0 0 0";
     }
     void brokenCardEntries()
     {
@@ -306,7 +310,10 @@ private slots:
         ViSession vi = 0;
         QCOMPARE(openHere(&vi), VI_SUCCESS);
         QCOMPARE(directionsOf(vi), directions);
+        // ...and the card's entry is written anew.
+        QCOMPARE(vk7248_setGroupsDirection(vi, 0, 0, 1, 0, 0, 0), VI_SUCCESS);
         QCOMPARE(vk7248_close(vi), VI_SUCCESS);
+        QCOMPARE(helper({"dirs"}).out, QByteArray("0 0 1 0 0 0\n"));
     }
 
     // A state file or lock that is not the user's own is refused (the bench
@@ -381,8 +388,10 @@ private slots:
             << QByteArray(base).replace("]}]}", R"(]}], "writeTimeoutMs": 5})") << true;
         QTest::newRow("slot") << QByteArray(base).replace(R"("slot": 5)", R"("slot": 6)") << false;
         QTest::newRow("stimulus") << QByteArray(base).replace("17", "18") << false;
-        QTest::newRow("card moved")
-            << QByteArray(base).replace(R"("position": 2})", R"("position": 1})") << false;
+        QTest::newRow("card moved") << QByteArray(base)
+                                           .replace(R"("positions": 2)", R"("positions": 3)")
+                                           .replace(R"({"position": 2})", R"({"position": 3})")
+                                    << false;
         QTest::newRow("descriptor") << QByteArray(base).replace("VXI0::5", "VXI0::6") << false;
     }
     void fingerprint()

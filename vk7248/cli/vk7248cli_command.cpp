@@ -152,8 +152,15 @@ QString vk7248cli_command::helpText(const QCommandLineParser &parser)
             const QString after = space < 0 ? QString() : rest.mid(space);
             lines.first() =
                 QStringLiteral("Usage: %1 %2 [options]%3").arg(programName(), name, after);
-            // The command's own name is no argument to explain.
+            // The command's own name is no argument to explain, and a
+            // heading with nothing under it says nothing.
             lines.removeAll(QStringLiteral("  ") + name);
+            const int arguments = lines.indexOf(QStringLiteral("Arguments:"));
+            if (arguments > 0 && !lines.value(arguments + 1).startsWith(QLatin1String("  "))) {
+                lines.removeAt(arguments);
+                if (lines.value(arguments - 1).isEmpty())
+                    lines.removeAt(arguments - 1);
+            }
         }
     }
     return lines.join(QLatin1Char('\n'));
