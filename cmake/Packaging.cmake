@@ -67,8 +67,14 @@ set(CPACK_PACKAGE_NAME vk7248fp)
 set(CPACK_PACKAGE_VENDOR "Quorvel")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Soft front panel of the Kestrion 7248 digital I/O function card")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop panel for the Kestrion 7248, a 48-channel digital I/O function card: connect to a card, read and write its six 8-bit groups, acquire patterns and plot them like a logic analyser, and generate patterns. Comes with a simulated bench behind the card's driver API and a demo mode, so no card is needed to try it.")
+# Lines of at most 80 characters, as the package's description shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "A desktop panel for the Kestrion 7248, a 48-channel digital I/O function"
+    "card: connect to a card, read and write its six 8-bit groups, acquire"
+    "patterns and plot them like a logic analyser, and generate patterns; and"
+    "vk7248-cli, the card from the command line, for scripts and production"
+    "tests. Comes with a simulated bench behind the card's driver API and a demo"
+    "mode, so no card is needed to try it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
