@@ -30,7 +30,10 @@ ASAN_OPTIONS="include=$SAN/asan.options"
 UBSAN_OPTIONS="include=$SAN/ubsan.options"
 LSAN_OPTIONS="include=$SAN/lsan.options:suppressions=$SAN/lsan.supp"
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
-export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS ASAN_SYMBOLIZER_PATH
+# The bench description target loads benches: a bench private to it, as in
+# the test suite.
+SFP_BENCH_STATE=none
+export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS ASAN_SYMBOLIZER_PATH SFP_BENCH_STATE
 
 failed=""
 for t in $targets; do

@@ -11,8 +11,9 @@ struct QtOption {
     const char *description;
 };
 
-// The options the Qt application takes itself (QGuiApplication, QApplication,
-// xcb): the panel reads past them and --help-all lists them.
+// The options the Qt application takes itself (QCoreApplication,
+// QGuiApplication, QApplication, and the X11 platform's): the panel reads
+// past them and --help-all lists them.
 const QtOption qtOptions[] = {
     {"platform", "platformName[:options]",
      "QPA plugin. See QGuiApplication documentation for available options for each plugin."},
@@ -23,12 +24,17 @@ const QtOption qtOptions[] = {
      "Window geometry for the main window, using the X11-syntax, like 100x100+50+50."},
     {"geometry", "geometry", "Window geometry for the main window (X11), as -qwindowgeometry."},
     {"qwindowicon", "icon", "Default window icon."},
+    {"icon", "icon", "Default window icon (X11), as -qwindowicon."},
     {"qwindowtitle", "title", "Title of the first window."},
+    {"title", "title", "Title of the first window (X11), as -qwindowtitle."},
     {"reverse", nullptr,
      "Sets the application's layout direction to Qt::RightToLeft (debugging helper)."},
     {"session", "session", "Restores the application from an earlier session."},
     {"display", "display", "Display name, overrides $DISPLAY."},
     {"name", "name", "Instance name according to ICCCM 4.1.2.5."},
+    {"nograb", nullptr, "Never grab the mouse or the keyboard (X11)."},
+    {"dograb", nullptr, "Grab the mouse and the keyboard even where -nograb is the default (X11)."},
+    {"visual", "id", "The X11 visual to use (X11)."},
     {"style", "style", "Application GUI style."},
     {"stylesheet", "stylesheet", "Application style sheet."},
     {"widgetcount", nullptr,
