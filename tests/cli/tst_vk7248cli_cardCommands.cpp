@@ -32,6 +32,7 @@ private slots:
     void outputErrors();
     void jsonErrors_data();
     void jsonErrors();
+    void jsonWarning();
     void refusedBenchFile_data();
     void refusedBenchFile();
 };
@@ -387,6 +388,23 @@ void tst_vk7248cli_cardCommands::jsonErrors()
         QVERIFY2(plain.err.endsWith(" (status " + QByteArray::number(driverStatus) + ")\n"),
                  plain.err.constData());
     }
+}
+
+// With --json a driver's warning is a JSON line too, and the command goes
+// on: its data on standard output, status 0.
+void tst_vk7248cli_cardCommands::jsonWarning()
+{
+    Tool tool(cardBench(R"(, "faults": [{"call": "vk7248_readGroup", "status": "0x3FFC0801"}])"));
+    const Outcome o = tool.run(QStringList{"read", "--json", "1"} + card());
+    QCOMPARE(o.status, 0);
+    QCOMPARE(o.out, QByteArray("{\"1\":60}\n"));
+    QCOMPARE(o.err.count('\n'), 1);
+    const QJsonObject w = QJsonDocument::fromJson(o.err).object().value("warning").toObject();
+    QCOMPARE(w.value("call").toString(),
+             QString("vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1+gId, &val)"));
+    QCOMPARE(qint64(w.value("status").toDouble()), qint64(0x3FFC0801));
+    QVERIFY(!w.value("text").toString().isEmpty());
+    QVERIFY(!w.contains("exit"));
 }
 
 // A bench file the bench refuses is a usage error for the tool: a script

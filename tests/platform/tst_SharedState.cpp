@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,6 +244,30 @@ private slots:
         writeFile(QStringLiteral("bench.json"), kBench);
         if (between.isEmpty())
             QCOMPARE(helper({"dirs"}).out, QByteArray("0 1 0 0 0 0\n"));
+    }
+
+    // A process stuck while holding the lock stops nobody: after the wait
+    // the bench goes on without the file, and the file is left as it was.
+    void stuckLockHolderStopsNobody()
+    {
+        QCOMPARE(helper({"dir", "5", "out"}).status, 0);
+        const QByteArray before = [&] {
+            QFile f(statePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QFile lock(statePath() + ".lock");
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(lock.handle(), LOCK_EX), 0);
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome o = helper({"dirs", "dir", "1", "out"});
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.out, QByteArray("0 0 0 0 0 0\n"));
+        QVERIFY(timer.elapsed() >= SharedState::kLockWaitMs);
+        ::flock(lock.handle(), LOCK_UN);
+        QFile after(statePath());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
     }
 
     // Whatever the file holds, the bench goes on: what cannot be read counts
