@@ -8,12 +8,11 @@
 #include "SharedState.h"
 #include "vk7248.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <QElapsedTimer>
 
 #include <limits>
 #include <sys/file.h>
