@@ -273,9 +273,11 @@ bool SharedState::transact(const std::function<bool(Json &)> &change)
             size_t got = 0;
             while (got < text.size()) {
                 const ssize_t n = ::read(in, &text[got], text.size() - got);
-                if (n <= 0 && errno != EINTR)
-                    break;
-                got += n > 0 ? size_t(n) : 0;
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break; // the file got shorter, or cannot be read: what came counts
+                got += size_t(n);
             }
             text.resize(got);
         }
@@ -301,13 +303,14 @@ bool SharedState::transact(const std::function<bool(Json &)> &change)
         if (ok && change(state)) {
             // The benches used longest ago go once there are too many.
             Json &benches = state["benches"];
+            const auto used = [](const Json &bench) {
+                return bench.is_object() ? integerOr(bench.value("used", Json()), 0, INT64_MAX, 0)
+                                         : 0;
+            };
             while (benches.is_object() && benches.size() > kMaxBenches) {
                 auto oldest = benches.begin();
                 for (auto b = benches.begin(); b != benches.end(); ++b)
-                    if (integerOr(b->is_object() ? b->value("used", Json()) : Json(), 0, INT64_MAX,
-                                  0) <
-                        integerOr(oldest->is_object() ? oldest->value("used", Json()) : Json(), 0,
-                                  INT64_MAX, 0))
+                    if (used(*b) < used(*oldest))
                         oldest = b;
                 benches.erase(oldest);
             }

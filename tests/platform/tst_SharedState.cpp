@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -243,6 +245,38 @@ private slots:
         writeFile(QStringLiteral("bench.json"), kBench);
         if (between.isEmpty())
             QCOMPARE(helper({"dirs"}).out, QByteArray("0 1 0 0 0 0\n"));
+    }
+
+    // The cards of the 16 descriptions used last are kept; older ones go.
+    void benchesUsedLongAgoGo()
+    {
+        const auto description = [](int i) {
+            return QByteArray(kBench).replace("VXI0::5::INSTR",
+                                              "VXI0::" + QByteArray::number(20 + i) + "::INSTR");
+        };
+        const auto openFirst = [&](int i, ViSession *vi) {
+            const QByteArray name = "VXI0::" + QByteArray::number(20 + i) + "::INSTR";
+            QVERIFY(useBench(description(i).constData()));
+            QCOMPARE(vk7248_init(name.constData(), 1, 1, 0, vi), VI_SUCCESS);
+        };
+        const int kept = int(SharedState::kMaxBenches);
+        for (int i = 0; i <= kept; ++i) {
+            ViSession vi = 0;
+            openFirst(i, &vi);
+            QCOMPARE(vk7248_setGroupsDirection(vi, 1, 0, 0, 0, 0, 0), VI_SUCCESS);
+            QCOMPARE(vk7248_close(vi), VI_SUCCESS);
+        }
+        QFile f(statePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).object().value("benches").toObject().size(),
+                 kept);
+        ViSession vi = 0;
+        openFirst(0, &vi);
+        QCOMPARE(directionsOf(vi), QStringLiteral("0 0 0 0 0 0"));
+        QCOMPARE(vk7248_close(vi), VI_SUCCESS);
+        openFirst(2, &vi);
+        QCOMPARE(directionsOf(vi), QStringLiteral("1 0 0 0 0 0"));
+        QCOMPARE(vk7248_close(vi), VI_SUCCESS);
     }
 
     // A process stuck while holding the lock stops nobody: after the wait
