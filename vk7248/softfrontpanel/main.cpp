@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    vk7248fp_startOptions options = vk7248fp_startOptions::parse(arguments);
+    const vk7248fp_startOptions options = vk7248fp_startOptions::parse(arguments);
     if (options.outcome != vk7248fp_startOptions::Start)
         return answer(argc, argv, arguments);
 
