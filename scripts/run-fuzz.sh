@@ -21,7 +21,7 @@ scripts/setup.sh --quality
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSFP_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1
+    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DSFP_MANUAL_PAGES=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target sfp_fuzzers
 
 targets=${*:-$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')}
@@ -30,7 +30,10 @@ ASAN_OPTIONS="include=$SAN/asan.options"
 UBSAN_OPTIONS="include=$SAN/ubsan.options"
 LSAN_OPTIONS="include=$SAN/lsan.options:suppressions=$SAN/lsan.supp"
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
-export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS ASAN_SYMBOLIZER_PATH
+# The bench description target loads benches: a bench private to it, as in
+# the test suite.
+SFP_BENCH_STATE=none
+export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS ASAN_SYMBOLIZER_PATH SFP_BENCH_STATE
 
 failed=""
 for t in $targets; do

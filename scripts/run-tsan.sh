@@ -14,10 +14,12 @@ cmake -S tests/tsan -B "$BUILD_DIR" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel 2
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-export TSAN_OPTIONS
-# Two calls at once on one card session end the program there and then.
+# Two calls at once on one card session end the program there and then; a
+# bench private to each test process, as in the test suite: the cards the
+# user's own panel or tool left are no test's business.
 SFP_BENCH_ONE_CALLER=abort
-export SFP_BENCH_ONE_CALLER
+SFP_BENCH_STATE=none
+export TSAN_OPTIONS SFP_BENCH_ONE_CALLER SFP_BENCH_STATE
 "$BUILD_DIR/stress_discovery"
 # Qt is not instrumented; tsan.supp says what that leaves to ignore, and why.
 TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$ROOT/tests/tsan/tsan.supp" \

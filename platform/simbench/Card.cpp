@@ -52,6 +52,12 @@ void Card::directions(int16_t out[6]) const
         out[g] = m_direction[g];
 }
 
+void Card::restore(const std::array<int16_t, 6> &directions, const std::array<uint8_t, 6> &outputs)
+{
+    m_direction = directions;
+    m_latch = outputs;
+}
+
 ViStatus Card::setDirections(const int16_t dir[6], int64_t now)
 {
     for (int g = 0; g < 6; ++g)

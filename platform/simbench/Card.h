@@ -37,6 +37,11 @@ public:
     bool isRunning() const;
 
     void directions(int16_t out[6]) const;
+    // The output latches, group 1 first.
+    std::array<uint8_t, 6> outputs() const { return m_latch; }
+    // Takes the directions and latches a card kept while another process
+    // had it open.
+    void restore(const std::array<int16_t, 6> &directions, const std::array<uint8_t, 6> &outputs);
     ViStatus setDirections(const int16_t dir[6], int64_t now);
     // group: 1..6
     ViStatus readGroup(int group, int64_t now, int16_t &value);

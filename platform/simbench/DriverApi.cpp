@@ -91,15 +91,23 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
             return vk7248_ERROR_WRONG_MODEL;
         if (card->owner() != 0)
             return vk7248_ERROR_CARD_IN_USE;
-        if (reset)
-            card->reset();
         SimBench::Session s;
         s.kind = SimBench::SessionKind::Driver;
         s.resource = r;
         s.alias = alias;
         s.position = fc;
         handle = m_bench.addSession(s);
+        // Open in another process is in use here too; else the card holds
+        // what it kept there.
+        if (!m_bench.shareOpen(*card, handle)) {
+            m_bench.m_sessions.erase(handle);
+            return vk7248_ERROR_CARD_IN_USE;
+        }
         card->setOwner(handle);
+        if (reset) {
+            card->reset();
+            m_bench.shareLines(*card);
+        }
         latency = r->spec().openLatencyNs;
         // A slow open's latency is its whole time; a quick one takes a call's.
         duration.set(std::max<int64_t>(0, r->callLatencyNs() - latency));
@@ -126,6 +134,7 @@ ViStatus DriverApi::close(ViSession vi)
     if (card->isRunning())
         card->stop(m_bench.m_clock.now());
     card->setOwner(0);
+    m_bench.shareClose(*card, vi);
     m_bench.m_sessions.erase(vi);
     m_bench.trace("vk7248_close session %u", unsigned(vi));
     return outcome(VI_SUCCESS, injected);
@@ -133,8 +142,9 @@ ViStatus DriverApi::close(ViSession vi)
 
 ViStatus DriverApi::reset(ViSession vi)
 {
-    return withCard("vk7248_reset", vi, [](Card &card, int64_t) {
+    return withCard("vk7248_reset", vi, [this](Card &card, int64_t) {
         card.reset();
+        m_bench.shareLines(card);
         return VI_SUCCESS;
     });
 }
@@ -218,8 +228,11 @@ ViStatus DriverApi::getGroupsDirection(ViSession vi, ViInt16 *dir[6])
 
 ViStatus DriverApi::setGroupsDirection(ViSession vi, const ViInt16 dir[6])
 {
-    return withCard("vk7248_setGroupsDirection", vi,
-                    [&](Card &card, int64_t now) { return card.setDirections(dir, now); });
+    return withCard("vk7248_setGroupsDirection", vi, [&](Card &card, int64_t now) {
+        const ViStatus st = card.setDirections(dir, now);
+        m_bench.shareLines(card);
+        return st;
+    });
 }
 
 ViStatus DriverApi::readGroup(ViSession vi, ViUInt16 group, ViInt16 *value)
@@ -233,8 +246,11 @@ ViStatus DriverApi::readGroup(ViSession vi, ViUInt16 group, ViInt16 *value)
 
 ViStatus DriverApi::writeGroup(ViSession vi, ViUInt16 group, ViInt16 value)
 {
-    return withCard("vk7248_writeGroup", vi,
-                    [&](Card &card, int64_t now) { return card.writeGroup(group, value, now); });
+    return withCard("vk7248_writeGroup", vi, [&](Card &card, int64_t now) {
+        const ViStatus st = card.writeGroup(group, value, now);
+        m_bench.shareLines(card);
+        return st;
+    });
 }
 
 ViStatus DriverApi::startPatternAcq(ViSession vi, ViInt16 groups, ViUInt16 clock, ViReal64 rate)
@@ -347,6 +363,8 @@ ViStatus DriverApi::stopAsyncIO(ViSession vi, ViInt16 mode)
         if (mode != 0)
             return vk7248_ERROR_INVALID_PARAMETER;
         card.stop(now);
+        // A generation leaves its last scan on the outputs.
+        m_bench.shareLines(card);
         return VI_SUCCESS;
     });
     m_bench.trace("vk7248_stopAsyncIO session %u -> %d", unsigned(vi), int(st));

@@ -5,6 +5,7 @@
 #include "DescriptionReader.h"
 #include "Resource.h"
 #include "ResourceName.h"
+#include "simbench_hook.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -14,6 +15,20 @@
 #include <unistd.h>
 
 namespace simbench {
+
+namespace {
+SharedState::Lines linesOf(const Card &card)
+{
+    int16_t d[6];
+    card.directions(d);
+    SharedState::Lines lines;
+    std::copy(d, d + 6, lines.directions.begin());
+    lines.outputs = card.outputs();
+    return lines;
+}
+} // namespace
+
+std::atomic<bool> SimBench::s_quietRefusal{false};
 
 SimBench &SimBench::instance()
 {
@@ -26,11 +41,19 @@ SimBench::SimBench()
     const char *tracePath = std::getenv(kTraceVariable);
     if (tracePath && *tracePath)
         m_traceFd = ::open(tracePath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const std::string problem = m_shared.useFromEnvironment();
+    if (!problem.empty())
+        std::fprintf(stderr, "%s\n", problem.c_str());
     loadFromEnvironment();
 }
 
 SimBench::~SimBench()
 {
+    {
+        // A process that ends with cards open leaves them free for others.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shared.releaseOwnSessions();
+    }
     if (m_traceFd >= 0)
         ::close(m_traceFd);
 }
@@ -54,6 +77,10 @@ void SimBench::trace(const char *format, ...) const
 
 std::string SimBench::loadFromEnvironment()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refusal.clear();
+    }
     const char *path = std::getenv(kEnvironmentVariable);
     if (!path || !*path) {
         loadBuiltIn();
@@ -62,12 +89,26 @@ std::string SimBench::loadFromEnvironment()
     std::string error;
     if (loadFile(path, &error))
         return std::string();
-    std::string message = std::string("Bench description \"") + path + "\" (" +
-                          kEnvironmentVariable + ") not used: " + error +
-                          ". Using the built-in bench.";
-    std::fprintf(stderr, "%s\n", message.c_str());
+    const std::string refusal = std::string("Bench description \"") + path + "\" (" +
+                                kEnvironmentVariable + ") not used: " + error;
+    const std::string message = refusal + ". Using the built-in bench.";
+    if (!s_quietRefusal)
+        std::fprintf(stderr, "%s\n", message.c_str());
     loadBuiltIn();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusal = refusal;
     return message;
+}
+
+std::string SimBench::refusedDescription() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refusal;
+}
+
+void SimBench::quietRefusal()
+{
+    s_quietRefusal = true;
 }
 
 bool SimBench::loadJson(const std::string &json, std::string *error)
@@ -106,7 +147,22 @@ void SimBench::load(const BenchDescription &description)
     std::vector<std::unique_ptr<Resource>> resources;
     for (const ResourceSpec &r : description.resources)
         resources.push_back(std::make_unique<Resource>(r));
+    const std::string fingerprint = SharedState::fingerprint(description);
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The old bench's sessions end here, in the shared state too.
+    m_shared.releaseOwnSessions();
+    m_shared.setBench(fingerprint);
+    m_cardKeys.clear();
+    for (size_t i = 0; i < resources.size(); ++i) {
+        std::string name = "resource " + std::to_string(i + 1);
+        for (const std::string &n : resources[i]->canonicalNames())
+            if (!n.empty()) {
+                name = n;
+                break;
+            }
+        for (const Card *card : resources[i]->cards())
+            m_cardKeys[card] = name + " FC" + std::to_string(card->spec().position);
+    }
     // Handles keep counting up, so an old handle never names a new session.
     m_sessions.clear();
     m_resources = std::move(resources);
@@ -280,6 +336,41 @@ size_t SimBench::openObjects() const
     return m_sessions.size() + m_attachments.size();
 }
 
+bool SimBench::useSharedState(const std::string &path, std::string *error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shared.use(path, error);
+}
+
+std::string SimBench::sharedStatePath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shared.path();
+}
+
+bool SimBench::shareOpen(Card &card, ViSession session)
+{
+    SharedState::Lines lines = linesOf(card);
+    if (!m_shared.open(m_cardKeys[&card], session, lines))
+        return false;
+    card.restore(lines.directions, lines.outputs);
+    return true;
+}
+
+void SimBench::shareLines(const Card &card)
+{
+    if (!m_shared.isShared())
+        return;
+    m_shared.save(m_cardKeys[&card], linesOf(card));
+}
+
+void SimBench::shareClose(const Card &card, ViSession session)
+{
+    if (!m_shared.isShared())
+        return;
+    m_shared.close(m_cardKeys[&card], session, linesOf(card));
+}
+
 ViSession SimBench::addSession(const Session &session)
 {
     // 0 means "no session" to every caller.
@@ -330,3 +421,10 @@ bool SimBench::takeFault(const char *call, const std::string &canonical, int32_t
 }
 
 } // namespace simbench
+
+extern "C" const char *simbench_refusedDescription(void)
+{
+    simbench::SimBench::quietRefusal();
+    static const std::string refusal = simbench::SimBench::instance().refusedDescription();
+    return refusal.empty() ? nullptr : refusal.c_str();
+}

@@ -13,6 +13,7 @@
 #include "FaultTable.h"
 #include "RunStart.h"
 #include "SessionCallWatch.h"
+#include "SharedState.h"
 #include "visa.h"
 
 #include <atomic>
@@ -46,8 +47,15 @@ public:
 
     // Loads the file that the environment variable names, or the built-in
     // bench when it is unset.  A file that cannot be used gives the built-in
-    // bench and one message on stderr, which is also returned.
+    // bench and one message on stderr (unless quietRefusal() came first),
+    // which is also returned.
     std::string loadFromEnvironment();
+    // Why the last loadFromEnvironment() refused its file, without the
+    // words about the built-in bench; empty when it did not.
+    std::string refusedDescription() const;
+    // Before the bench first loads: a program that reports a refused file
+    // itself (as a usage error) asks the bench to say nothing of it.
+    static void quietRefusal();
     // Replace the whole bench; every session and find list becomes invalid.
     // A description that cannot be read leaves the bench as it was.
     bool loadJson(const std::string &json, std::string *error = nullptr);
@@ -109,6 +117,12 @@ public:
     // open) from now on, in order; recordCalls(false) stops and forgets.
     void recordCalls(bool on) { m_callWatch.record(on); }
     std::vector<std::string> recordedCalls() const { return m_callWatch.recorded(); }
+    // The state the cards keep across processes (SFP_BENCH_STATE at start):
+    // a file, or an empty path for a bench private to this process.  False,
+    // with the reason, for a file that is not the user's (the bench is then
+    // private).  Sessions open in this process are forgotten by the file.
+    bool useSharedState(const std::string &path, std::string *error = nullptr);
+    std::string sharedStatePath() const;
 
 private:
     friend class VisaApi;
@@ -140,6 +154,12 @@ private:
     bool takeFault(const char *call, const std::string &canonical, int32_t &status);
     // Where a held call waits; without m_mutex held.
     void passGate(const char *call);
+    // The shared state's part in the driver's calls, m_mutex held.  A card
+    // opens: false when another process has it open, else it takes the
+    // lines it kept.  Its lines changed; it closes.
+    bool shareOpen(Card &card, ViSession session);
+    void shareLines(const Card &card);
+    void shareClose(const Card &card, ViSession session);
 
     mutable std::mutex m_mutex;
     BenchClock m_clock;
@@ -151,6 +171,8 @@ private:
     std::unordered_map<void *, std::unique_ptr<CarrierAttachment>> m_attachments;
     FaultTable m_faults;
     SessionCallWatch m_callWatch;
+    SharedState m_shared;
+    std::unordered_map<const Card *, std::string> m_cardKeys; // a card's name in the state
     int64_t m_writeTimeoutNs = 0;
     mutable std::mutex m_gateMutex;
     std::condition_variable m_gateWake;
@@ -159,7 +181,9 @@ private:
     bool m_gateReleased = false;
     std::atomic<bool> m_gateArmed{false}; // so that a call passes the gate for free
 
-    uint64_t m_epoch = 0; // counts loads, so that waits notice a new bench
+    uint64_t m_epoch = 0;  // counts loads, so that waits notice a new bench
+    std::string m_refusal; // why loadFromEnvironment() refused its file
+    static std::atomic<bool> s_quietRefusal;
     ViObject m_nextHandle = 0x1000;
     int m_traceFd = -1;
 };

@@ -1,5 +1,6 @@
 // Runs the card tool as a user's shell would: the real executable, its own
-// simulated bench described by a file (SFP_BENCH_FILE), standard output and
+// simulated bench described by a file (SFP_BENCH_FILE), private to each run
+// unless the test shares a state file (SFP_BENCH_STATE), standard output and
 // standard error apart, and the bench's trace of what the tool did to the
 // card (SFP_BENCH_TRACE).
 #ifndef CLITESTSUPPORT_H
@@ -53,10 +54,30 @@ public:
         env.insert(QStringLiteral("SFP_BENCH_FILE"), benchFile);
         env.insert(QStringLiteral("SFP_BENCH_TRACE"), path(QStringLiteral("trace.txt")));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("SFP_BENCH_STATE"), state);
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(VK7248CLI_PATH), arguments);
+        if (redirect.isEmpty()) {
+            process->start(QStringLiteral(VK7248CLI_PATH), arguments);
+        } else {
+            // Through a shell, for what only a shell does to the tool's
+            // streams (">/dev/full", ">&-").
+            process->start(QStringLiteral("/bin/sh"),
+                           QStringList{QStringLiteral("-c"),
+                                       QStringLiteral("exec \"$0\" \"$@\" ") + redirect,
+                                       QStringLiteral(VK7248CLI_PATH)} +
+                               arguments);
+        }
         return process.get();
     }
+
+    // Cards that keep their state across the tool's processes, in a state
+    // file of this tool's own.
+    void shareState() { state = path(QStringLiteral("state.json")); }
+    // Shell redirections of the tool's streams, e.g. ">/dev/full"; empty: none.
+    QString redirect;
+    // SFP_BENCH_STATE for the tool: a bench private to each run of the
+    // tool unless the test shares one, however the test itself was started.
+    QString state = QStringLiteral("none");
 
     Outcome finish(int timeoutMs = 30000)
     {

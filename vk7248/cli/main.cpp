@@ -1,10 +1,13 @@
 // The card without a window: list, info, dir, read, write, acquire and
 // generate, for scripts, production tests and overnight loops.
 #include "vk7248cli_cardCommands.h"
+#include "vk7248cli_output.h"
 #include "vk7248cli_runCommands.h"
 #include "vk7248cli_signals.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -26,10 +29,47 @@ const char *const usage =
     "vk7248-cli <command> --help tells more of each.\n"
     "Exit status: 0 done, 1 usage error, 2 card unavailable, 3 driver failure,\n"
     "4 FIFO underrun. Data go to standard output, messages to standard error.\n";
+
+// What the tool says to its standard output, as every command does: a write
+// that fails is a failure with its reason.
+int print(const QByteArray &text)
+{
+    QString reason;
+    if (vk7248cli_output::write(stdout, text, &reason))
+        return vk7248cli_command::Done;
+    vk7248cli_output::write(
+        stderr,
+        QStringLiteral("vk7248-cli: cannot write to standard output: %1\n").arg(reason).toUtf8(),
+        nullptr);
+    return vk7248cli_command::UsageError;
+}
+
+// A command line without a command the tool knows: one line and where to
+// read more, as JSON when asked.
+int commandMissing(const QStringList &arguments)
+{
+    const QString command = arguments.value(1);
+    const QString problem = command.isEmpty()
+                                ? QStringLiteral("a command is missing")
+                                : QStringLiteral("unknown command \"%1\"").arg(command);
+    const QByteArray text =
+        arguments.contains(QStringLiteral("--json"))
+            ? QJsonDocument(QJsonObject{{QStringLiteral("error"),
+                                         QJsonObject{{QStringLiteral("exit"), 1},
+                                                     {QStringLiteral("text"), problem}}}})
+                      .toJson(QJsonDocument::Compact) +
+                  '\n'
+            : QStringLiteral("vk7248-cli: %1\nTry 'vk7248-cli --help' for more information.\n")
+                  .arg(problem)
+                  .toUtf8();
+    vk7248cli_output::write(stderr, text, nullptr);
+    return vk7248cli_command::UsageError;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    vk7248cli_output::guardStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vk7248-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SFP_VERSION));
@@ -37,14 +77,10 @@ int main(int argc, char *argv[])
     const QString command = arguments.value(1);
 
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-        command == QLatin1String("help")) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
-        std::printf("vk7248-cli %s\n", SFP_VERSION);
-        return 0;
-    }
+        command == QLatin1String("help"))
+        return print(usage);
+    if (command == QLatin1String("--version") || command == QLatin1String("-v"))
+        return print(QByteArrayLiteral("vk7248-cli " SFP_VERSION "\n"));
 
     vk7248cli_signals interrupts;
     vk7248cli_cardCommands card(stdout, stderr);
@@ -65,12 +101,8 @@ int main(int argc, char *argv[])
         status = runs.acquire(arguments);
     else if (command == QLatin1String("generate"))
         status = runs.generate(arguments);
-    else {
-        if (!command.isEmpty())
-            std::fprintf(stderr, "vk7248-cli: unknown command \"%s\"\n", qPrintable(command));
-        std::fputs(usage, stderr);
-        return vk7248cli_command::UsageError;
-    }
+    else
+        return commandMissing(arguments);
     if (interrupts.received())
         interrupts.endAsSignalled();
     return status;

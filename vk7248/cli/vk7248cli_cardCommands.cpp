@@ -20,10 +20,6 @@
 namespace parse = vk7248cli_parse;
 
 namespace {
-QCommandLineOption jsonOption()
-{
-    return {QStringLiteral("json"), QStringLiteral("Print JSON instead of text.")};
-}
 
 QString hexByte(int value)
 {
@@ -40,12 +36,13 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
                            "\"Auto Find\" does: descriptor, carrier, position, model and "
                            "whether this tool can open the card."),
             false);
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
     if (!words(parser).isEmpty())
         return usageError(parser, QStringLiteral("list takes no further words"));
+    if (const int bench = checkBench())
+        return bench;
 
     // The search opens carriers, some far away; it runs on a thread of its
     // own, so that a signal ends it, and the process, at once.
@@ -97,7 +94,7 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
                  rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     if (rows.isEmpty())
         message(QStringLiteral("No 7248 Function Card found on your system."));
-    return Done;
+    return failure();
 }
 
 int vk7248cli_cardCommands::info(const QStringList &arguments)
@@ -107,7 +104,6 @@ int vk7248cli_cardCommands::info(const QStringList &arguments)
             QStringLiteral("Prints what the card is: serial number, revision, model, driver "
                            "revision and FIFO size."),
             true);
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -160,7 +156,6 @@ int vk7248cli_cardCommands::dir(const QStringList &arguments)
             true);
     parser.addPositionalArgument(QStringLiteral("group"), QStringLiteral("Group 1 to 6."),
                                  QStringLiteral("[group in|out]"));
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -220,7 +215,6 @@ int vk7248cli_cardCommands::read(const QStringList &arguments)
             true);
     parser.addPositionalArgument(QStringLiteral("groups"), QStringLiteral("Groups 1 to 6."),
                                  QStringLiteral("[group...]"));
-    parser.addOption(jsonOption());
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -305,10 +299,9 @@ int vk7248cli_cardCommands::write(const QStringList &arguments)
             for (int g = 0; g < 6; ++g)
                 if ((inputs >> g) & 1)
                     names << QString::number(g + 1);
-            message(QStringLiteral("group %1 is in input; nothing was written (--set-output "
-                                   "switches it to output)")
-                        .arg(names.join(QStringLiteral(", "))));
-            setFailure(DriverFailure);
+            fail(DriverFailure, QStringLiteral("group %1 is in input; nothing was written "
+                                               "(--set-output switches it to output)")
+                                    .arg(names.join(QStringLiteral(", "))));
             closeCard(session);
             return failure();
         }

@@ -1,34 +1,105 @@
 #include "vk7248cli_command.h"
 
+#include "simbench_hook.h"
+#include "vk7248cli_output.h"
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
 #include "vk7248cli_signals.h"
 #include "vk7248fp_statusText.h"
 
 #include <QCommandLineParser>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace st = vk7248fp_statusText;
 
-void vk7248cli_command::message(const QString &text) const
+namespace {
+const QString jsonName = QStringLiteral("json");
+
+// Whether --json stands among the options, for a command line the parser
+// refused: its usage error is then reported as JSON all the same.
+bool asksForJson(const QStringList &arguments)
 {
-    const QByteArray line =
-        (programName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), m_err);
-    std::fflush(m_err);
+    for (const QString &a : arguments.mid(2)) {
+        if (a == QLatin1String("--"))
+            return false;
+        if (a == QLatin1String("--json") || a == QLatin1String("-json"))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QString vk7248cli_command::statusNote(int32_t status)
+{
+    return QStringLiteral(" (status %1)").arg(status);
 }
 
-void vk7248cli_command::writeOut(const QByteArray &data) const
+void vk7248cli_command::writeErr(const QByteArray &data) const
 {
-    std::fwrite(data.constData(), 1, size_t(data.size()), m_out);
-    std::fflush(m_out);
+    // Nothing is left to tell a failure on standard error to.
+    vk7248cli_output::write(m_err, data, nullptr);
+}
+
+void vk7248cli_command::report(const char *kind, int exitStatus, const QString &line,
+                               const QString &text, const QString &callText, int32_t status) const
+{
+    if (!m_json) {
+        writeErr((programName() + QStringLiteral(": ") + line + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    QJsonObject o;
+    if (exitStatus != Done)
+        o.insert(QStringLiteral("exit"), exitStatus);
+    if (!callText.isEmpty()) {
+        o.insert(QStringLiteral("call"), callText);
+        o.insert(QStringLiteral("status"), qint64(status));
+    }
+    o.insert(QStringLiteral("text"), text);
+    if (line != text)
+        o.insert(QStringLiteral("message"), programName() + QStringLiteral(": ") + line);
+    writeErr(QJsonDocument(QJsonObject{{QLatin1String(kind), o}}).toJson(QJsonDocument::Compact) +
+             '\n');
+}
+
+void vk7248cli_command::message(const QString &text) const
+{
+    report("message", Done, text, text, QString(), 0);
+}
+
+void vk7248cli_command::fail(int exitStatus, const QString &text, const QString &callText,
+                             int32_t status)
+{
+    const QString driverWords = callText.isEmpty() ? text : st::driverText(status);
+    report("error", exitStatus, text, driverWords, callText, status);
+    setFailure(exitStatus);
+}
+
+bool vk7248cli_command::writeOut(const QByteArray &data)
+{
+    if (m_outputFailed)
+        return false;
+    QString reason;
+    if (vk7248cli_output::write(m_out, data, &reason))
+        return true;
+    m_outputFailed = true;
+    fail(UsageError, QStringLiteral("cannot write to standard output: %1").arg(reason));
+    return false;
 }
 
 void vk7248cli_command::prepare(QCommandLineParser &parser, const QString &command,
-                                const QString &summary, bool cardOptions) const
+                                const QString &summary, bool cardOptions)
 {
+    m_command = command;
     parser.setApplicationDescription(summary);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would list Qt's own options, which
+    // a tool without a window does not take.
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Displays help on commandline options.")});
+    parser.addOption({jsonName, QStringLiteral("JSON instead of text: the data on standard "
+                                               "output, and failures and messages on standard "
+                                               "error, one object a line.")});
     parser.addPositionalArgument(command, QString(), command);
     if (cardOptions) {
         parser.addOption({{QStringLiteral("a"), QStringLiteral("address")},
@@ -41,27 +112,30 @@ void vk7248cli_command::prepare(QCommandLineParser &parser, const QString &comma
     }
 }
 
-bool vk7248cli_command::parse(QCommandLineParser &parser, const QStringList &arguments,
-                              int &status) const
+bool vk7248cli_command::parse(QCommandLineParser &parser, const QStringList &arguments, int &status)
 {
+    m_json = asksForJson(arguments);
     if (!parser.parse(arguments)) {
         status = usageError(parser, parser.errorText());
         return false;
     }
+    m_json = parser.isSet(jsonName);
     if (parser.isSet(QStringLiteral("help"))) {
-        writeOut(helpText(parser));
-        status = Done;
+        status = writeOut(helpText(parser)) ? Done : failure();
         return false;
     }
     return true;
 }
 
-int vk7248cli_command::usageError(const QCommandLineParser &parser, const QString &problem) const
+int vk7248cli_command::usageError(const QCommandLineParser &, const QString &problem) const
 {
-    message(problem);
-    const QByteArray help = helpText(parser).toUtf8();
-    std::fwrite(help.constData(), 1, size_t(help.size()), m_err);
-    std::fflush(m_err);
+    if (m_json) {
+        report("error", UsageError, problem, problem, QString(), 0);
+        return UsageError;
+    }
+    writeErr(QStringLiteral("%1: %2\nTry '%1 %3 --help' for more information.\n")
+                 .arg(programName(), problem, m_command)
+                 .toUtf8());
     return UsageError;
 }
 
@@ -79,8 +153,15 @@ QString vk7248cli_command::helpText(const QCommandLineParser &parser)
             const QString after = space < 0 ? QString() : rest.mid(space);
             lines.first() =
                 QStringLiteral("Usage: %1 %2 [options]%3").arg(programName(), name, after);
-            // The command's own name is no argument to explain.
+            // The command's own name is no argument to explain, and a
+            // heading with nothing under it says nothing.
             lines.removeAll(QStringLiteral("  ") + name);
+            const int arguments = lines.indexOf(QStringLiteral("Arguments:"));
+            if (arguments > 0 && !lines.value(arguments + 1).startsWith(QLatin1String("  "))) {
+                lines.removeAt(arguments);
+                if (lines.value(arguments - 1).isEmpty())
+                    lines.removeAt(arguments - 1);
+            }
         }
     }
     return lines.join(QLatin1Char('\n'));
@@ -94,24 +175,39 @@ QStringList vk7248cli_command::words(const QCommandLineParser &parser)
     return w;
 }
 
-int vk7248cli_command::openCard(const QCommandLineParser &parser, vk7248cli_session &session) const
+int vk7248cli_command::checkBench() const
+{
+    const char *refusal = simbench_refusedDescription ? simbench_refusedDescription() : nullptr;
+    if (!refusal)
+        return Done;
+    const QString problem = QString::fromLocal8Bit(refusal);
+    report("error", UsageError, problem, problem, QString(), 0);
+    return UsageError;
+}
+
+int vk7248cli_command::openCard(const QCommandLineParser &parser, vk7248cli_session &session)
 {
     const QString descriptor = parser.value(QStringLiteral("address")).trimmed();
     if (descriptor.isEmpty())
         return usageError(parser, QStringLiteral("the card's address is missing (-a DESCRIPTOR)"));
-    const std::optional<int> fc = vk7248cli_parse::count(parser.value(QStringLiteral("fc")), 256);
+    const std::optional<int> fc = vk7248cli_parse::count(parser.value(QStringLiteral("fc")), 8);
     if (!fc)
         return usageError(parser,
                           QStringLiteral("the card's position is missing or wrong (-c 1..8)"));
+    if (const int bench = checkBench())
+        return bench;
     const int32_t status = session.open(descriptor, *fc, m_signals);
     if (status < 0) {
-        message(QStringLiteral("FC %1 on %2 is unavailable: %3")
-                    .arg(*fc)
-                    .arg(descriptor, st::driverText(status)));
+        fail(Unavailable,
+             QStringLiteral("FC %1 on %2 is unavailable: %3%4")
+                 .arg(*fc)
+                 .arg(descriptor, st::driverText(status), statusNote(status)),
+             QStringLiteral("vk7248_init"), status);
         return Unavailable;
     }
     if (status > 0)
-        message(st::warningText(st::driverText(status)));
+        report("warning", Done, st::warningText(st::driverText(status)) + statusNote(status),
+               st::driverText(status), QStringLiteral("vk7248_init"), status);
     return Done;
 }
 
@@ -132,10 +228,9 @@ bool vk7248cli_command::check(int32_t status, const QString &callText)
         return true;
     const QString text = st::driverText(status);
     if (status > 0) {
-        message(st::warningText(text));
+        report("warning", Done, st::warningText(text) + statusNote(status), text, callText, status);
         return true;
     }
-    message(st::errorText(callText, text));
-    setFailure(DriverFailure);
+    fail(DriverFailure, st::errorText(callText, text) + statusNote(status), callText, status);
     return false;
 }

@@ -16,6 +16,13 @@ class vk7248cli_signals;
 // What every command of the card tool shares: its exit statuses, messages on
 // standard error, data on standard output, the address options and the
 // report of a driver call.
+//
+// With --json (every command has it) standard error carries one JSON object
+// a line instead of text: a failure as {"error": {"exit", "call", "status",
+// "text", "message"}} ("call" and "status" when a driver call failed, "text"
+// the driver's words or the problem, "message" the line the tool would
+// print), a driver's warning as {"warning": {...}} alike, anything else as
+// {"message": {"text"}}.
 class vk7248cli_command
 {
 public:
@@ -25,6 +32,9 @@ public:
     virtual ~vk7248cli_command() = default;
 
     static QString programName() { return QStringLiteral("vk7248-cli"); }
+    // " (status -1074001907)": how the tool shows a driver's status beside
+    // its words, so a script can tell one failure from another.
+    static QString statusNote(int32_t status);
 
     // Ctrl+C, SIGTERM and SIGHUP: an open or a search they interrupt ends
     // the process at once; other work stops at its next call.
@@ -33,17 +43,27 @@ public:
 protected:
     // "vk7248-cli: <text>" on standard error.
     void message(const QString &text) const;
-    void writeOut(const QByteArray &data) const;
-    void writeOut(const QString &text) const { writeOut(text.toUtf8()); }
+    // A failure that ends the command with `exitStatus` (the worst one
+    // counts): its message on standard error, as JSON with --json.  With a
+    // call text, `status` is the driver's status of that call.
+    void fail(int exitStatus, const QString &text, const QString &callText = QString(),
+              int32_t status = 0);
+    // Data on standard output.  A write or flush that fails is a failure of
+    // the command (status 1, with the reason); false then, and every later
+    // write is skipped.
+    bool writeOut(const QByteArray &data);
+    bool writeOut(const QString &text) { return writeOut(text.toUtf8()); }
 
-    // A parser for `command`, with --help and, when asked, the address
-    // options -a/--address and -c/--fc.
+    // A parser for `command`, with --help, --json and, when asked, the
+    // address options -a/--address and -c/--fc.
     void prepare(QCommandLineParser &parser, const QString &command, const QString &summary,
-                 bool cardOptions) const;
+                 bool cardOptions);
     // Parses the arguments (program name first, then the command and its
     // words). False with the status to end with: Done after --help,
-    // UsageError after a message and the command's help.
-    bool parse(QCommandLineParser &parser, const QStringList &arguments, int &status) const;
+    // UsageError after a usage error.
+    bool parse(QCommandLineParser &parser, const QStringList &arguments, int &status);
+    // One line saying what is wrong and where to read more ("Try
+    // 'vk7248-cli CMD --help' ..."), not the whole help.
     int usageError(const QCommandLineParser &parser, const QString &problem) const;
     // The parser's help with the tool's name and the command in its usage
     // line, whatever path started the program.
@@ -53,8 +73,12 @@ protected:
 
     // Opens the card the address options name; Done, UsageError or
     // Unavailable (with the driver's words).
-    int openCard(const QCommandLineParser &parser, vk7248cli_session &session) const;
-    // Closes it, reporting a close the driver refused.
+    int openCard(const QCommandLineParser &parser, vk7248cli_session &session);
+    // Done, or UsageError after the message, when the bench that stands in
+    // for the card's libraries refused the description file it was given:
+    // a script must not go on against another bench than the one it named.
+    int checkBench() const;
+    // Closes the card, reporting a close the driver refused.
     void closeCard(vk7248cli_session &session);
     // A signal came: the work stops where it is.
     bool interrupted() const;
@@ -72,12 +96,20 @@ protected:
         if (status > m_failure)
             m_failure = status;
     }
+    bool json() const { return m_json; }
 
     FILE *m_out;
     FILE *m_err;
     vk7248cli_signals *m_signals = nullptr;
 
 private:
+    void report(const char *kind, int exitStatus, const QString &line, const QString &text,
+                const QString &callText, int32_t status) const;
+    void writeErr(const QByteArray &data) const;
+
+    QString m_command;
+    bool m_json = false;
+    bool m_outputFailed = false;
     int m_failure = Done;
 };
 

@@ -96,13 +96,11 @@ void vk7248cli_runCommands::listen(vk7248fp_patternRun &run)
     QObject::connect(&run, &vk7248fp_patternRun::driverReport, &run,
                      [this](int status, const QString &callText) { check(status, callText); });
     QObject::connect(&run, &vk7248fp_patternRun::underrun, &run, [this] {
-        message(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
-        setFailure(Underrun);
+        fail(Underrun, QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
     });
     QObject::connect(&run, &vk7248fp_patternRun::stopNotConfirmed, &run, [this] {
-        message(QStringLiteral("the card did not confirm the stop; the run may still be going "
-                               "on the card"));
-        setFailure(DriverFailure);
+        fail(DriverFailure, QStringLiteral("the card did not confirm the stop; the run may still "
+                                           "be going on the card"));
     });
 }
 
@@ -205,8 +203,8 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
         return usageError(parser, QStringLiteral("the output file must end in .vcd or .csv, or "
                                                  "be - for CSV on standard output"));
     if (!toStandardOutput && !writable(output, &problem)) {
-        message(problem);
-        return UsageError;
+        fail(UsageError, problem);
+        return failure();
     }
 
     vk7248cli_session session;
@@ -247,8 +245,9 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     // Scans that were never read are no capture: whatever the file held stays.
     if (!run.dataRead()) {
         if (run.started())
-            message(QStringLiteral("no scans were read back, so nothing was written"));
-        setFailure(DriverFailure);
+            fail(DriverFailure, QStringLiteral("no scans were read back, so nothing was written"));
+        else
+            setFailure(DriverFailure);
         return failure();
     }
     const cf::Format format =
@@ -257,8 +256,7 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     if (toStandardOutput) {
         writeOut(bytes);
     } else if (!cf::save(output, bytes, &problem)) {
-        message(problem);
-        setFailure(UsageError);
+        fail(UsageError, problem);
     }
     return failure();
 }
@@ -331,8 +329,8 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     if (fromFile) {
         QString error;
         if (!vk7248fp_patternFile::load(parser.value(QStringLiteral("file")), &loaded, &error)) {
-            message(error);
-            return UsageError;
+            fail(UsageError, error);
+            return failure();
         }
         for (const QString &note : qAsConst(loaded.notes))
             message(note);

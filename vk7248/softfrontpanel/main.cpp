@@ -7,41 +7,50 @@
 #include <QApplication>
 #include <QSplashScreen>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-int main(int argc, char *argv[])
+namespace {
+// Help, version and usage errors: answered before the window system is
+// asked for, so they work on a terminal without a display.  A write that
+// fails is an error with its reason.
+int answer(int argc, char *argv[], const QStringList &arguments)
 {
-    // Help and version need no window system, so they work on a terminal
-    // without a display; every other start reads its options after the
-    // application has taken its own (-platform, -style ...).
-    bool infoOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        infoOnly = infoOnly || a == "-h" || a == "--help" || a == "--help-all" || a == "-v" ||
-                   a == "--version";
-    }
-    vk7248fp_startOptions options;
-    if (infoOnly) {
-        QCoreApplication reader(argc, argv);
-        options = vk7248fp_startOptions::parse(QCoreApplication::arguments());
-        if (options.outcome == vk7248fp_startOptions::ShowHelp) {
-            std::fputs(qPrintable(options.message), stdout);
-            return 0;
-        }
-        if (options.outcome == vk7248fp_startOptions::ShowVersion) {
-            std::printf("vk7248fp %s\n", SFP_VERSION);
-            return 0;
-        }
-    }
-
-    QApplication app(argc, argv);
-    if (!infoOnly)
-        options = vk7248fp_startOptions::parse(QCoreApplication::arguments());
-    if (options.outcome != vk7248fp_startOptions::Start) {
-        std::fprintf(stderr, "vk7248fp: %s\nvk7248fp --help tells the options.\n",
+    QCoreApplication reader(argc, argv);
+    // Only the help text needs an application object.
+    const vk7248fp_startOptions options = vk7248fp_startOptions::parse(arguments);
+    QByteArray out;
+    if (options.outcome == vk7248fp_startOptions::ShowHelp)
+        out = options.message.toLocal8Bit();
+    else if (options.outcome == vk7248fp_startOptions::ShowVersion)
+        out = QByteArrayLiteral("vk7248fp " SFP_VERSION "\n");
+    if (options.outcome == vk7248fp_startOptions::UsageError) {
+        std::fprintf(stderr, "vk7248fp: %s\nTry 'vk7248fp --help' for more information.\n",
                      qPrintable(options.message));
         return 1;
     }
+    errno = 0;
+    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size()) ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "vk7248fp: cannot write to standard output: %s\n",
+                     std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const vk7248fp_startOptions options = vk7248fp_startOptions::parse(arguments);
+    if (options.outcome != vk7248fp_startOptions::Start)
+        return answer(argc, argv, arguments);
+
+    QApplication app(argc, argv);
     vk7248_fc fc(0x7248);
 
     const vk5927fp_splashLabel splashImage(1.0f, 20, fc.modelCode, true, fc.copyright(),

@@ -5,10 +5,16 @@
 #include <QStringList>
 
 // The panel's start options: how to connect without being asked.
-//   --address DESCRIPTOR --fc N   open that card
+//   --address DESCRIPTOR --fc N   open that card (FC 1 to 8)
 //   --demo                        run in demo mode
-//   --help, --version
-// Without options the panel asks how to connect, as always.
+//   --help, --help-all, --version
+// Without options the panel asks how to connect, as always.  The options the
+// window system takes (-platform, -style ...) pass: they are the
+// application's, listed by --help-all as Qt has them.
+//
+// The command line is read before the application exists, so help, version
+// and usage errors are answered on a terminal without a display; only the
+// help text needs an application object (any, QCoreApplication will do).
 struct vk7248fp_startOptions {
     enum Outcome { Start, ShowHelp, ShowVersion, UsageError };
 
