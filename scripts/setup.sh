@@ -8,7 +8,7 @@
 #                               reports, the Debian package tools)
 set -eu
 PKGS="cmake ninja-build g++ qtbase5-dev libqt5svg5 libqt5svg5-dev libqwt-qt5-dev \
-qt5-style-plugin-plastique fonts-liberation xvfb xauth nlohmann-json3-dev sigrok-cli"
+qt5-style-plugin-plastique fonts-liberation xvfb xauth nlohmann-json3-dev sigrok-cli libzip-dev"
 QUALITY_PKGS="clang libclang-rt-14-dev llvm dpkg-dev file"
 if [ "${1:-}" = "--quality" ]; then PKGS="$PKGS $QUALITY_PKGS"; fi
 missing=""
