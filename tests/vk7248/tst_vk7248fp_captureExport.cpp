@@ -329,10 +329,8 @@ void tst_vk7248fp_captureExport::savesAcquisition()
 
         QByteArray csv;
         QString why;
-        const qint64 perScan = em::timescaleFor(100e3, kScans).periodUnits;
-        if (!sigroktest::run({"-I", QStringLiteral("vcd:downsample=%1").arg(perScan), "-i", path,
-                              "-O", "csv:header=false:label=off"},
-                             &csv, &why))
+        // 100 kHz is one unit of 10 us a scan: a sample a scan, without options.
+        if (!sigroktest::run({"-i", path, "-O", "csv:header=false:label=off"}, &csv, &why))
             QFAIL(qPrintable(why));
         const QVector<QVector<int>> rows = sigroktest::bitRows(csv);
         QCOMPARE(rows.size(), kScans);

@@ -115,8 +115,9 @@ QString rateText(double rateHz)
 
 QString sigrokRateText(double rateHz)
 {
+    // sigrok-cli fails on a rate of 0 (its VCD output divides by it).
     if (!rateKnown(rateHz) || rateHz < 0.5 || rateHz >= 9e18)
-        return QStringLiteral("0 Hz");
+        return QStringLiteral("1 MHz");
     const uint64_t hz = uint64_t(std::llround(rateHz));
     static const struct {
         uint64_t factor;
@@ -125,7 +126,7 @@ QString sigrokRateText(double rateHz)
     for (const auto &u : units)
         if (hz % u.factor == 0)
             return QStringLiteral("%1 %2").arg(hz / u.factor).arg(QLatin1String(u.unit));
-    return QStringLiteral("0 Hz"); // not reached: 1 divides every rate
+    return QStringLiteral("1 MHz"); // not reached: 1 divides every rate
 }
 
 QString groupsText(int groupMask)

@@ -80,7 +80,9 @@ QString rateText(double rateHz);
 
 // The rate as a sigrok session's metadata states it, in whole Hz: "200 kHz",
 // "1 MHz", "833333 Hz" (GHz, MHz and kHz when the rate is a whole number of
-// them); "0 Hz" for an unknown rate or one below half a hertz.
+// them). An unknown rate, or one below half a hertz, is "1 MHz": one scan
+// per 1 us, as this panel's VCD files time it (sigrok's tools cannot take a
+// rate of 0).
 QString sigrokRateText(double rateHz);
 
 // The groups of `groupMask`, 1-based, separated by blanks: "1 3 6".

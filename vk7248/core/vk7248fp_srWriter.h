@@ -13,8 +13,9 @@ struct vk7248fp_capture;
 // after the channels (G<g>_CH<n> unless they have names of their own).
 //
 // "metadata" is an INI text: [global], then [device 1] with capturefile,
-// total probes, samplerate (whole Hz, as sigrok states it: "200 kHz";
-// "0 Hz" for an external clock), total analog 0, probe1 ... and unitsize;
+// total probes, samplerate (whole Hz, as sigrok states it: "200 kHz"; "1
+// MHz", one scan per 1 us, for an external clock, as in this panel's VCD),
+// total analog 0, probe1 ... and unitsize;
 // then [capture], which sigrok passes over, with what this panel's files
 // say besides: software, card, groups, clock, the exact rate and the scans
 // saved.

@@ -1,6 +1,7 @@
 #include "vk7248fp_vcdReader.h"
 
 #include "vk7248fp_exportMath.h"
+#include "vk7248fp_fromFileMath.h"
 #include "vk7248fp_importMath.h"
 #include "vk7248fp_loadProgress.h"
 #include "vk7248fp_loadedPattern.h"
@@ -511,8 +512,7 @@ void Reader::choosePeriod()
         const double stepRate = 1.0 / (double(step_) * im::seconds(*timescale_));
         if (std::isfinite(stepRate) && stepRate > 0) {
             result_.scanRateHz = stepRate;
-            every += QStringLiteral(" (%1 scans per second)")
-                         .arg(vk7248fp_exportMath::rateText(stepRate));
+            every += QStringLiteral(" (%1)").arg(vk7248fp_fromFileMath::rateWords(stepRate));
         }
     }
     result_.notes << QStringLiteral("One scan every %1: the greatest common divisor of the "
