@@ -43,14 +43,12 @@ void tst_vk7248fp_exportMath::timescale_data()
     QTest::newRow("10 Hz") << 10.0 << "100 ms" << 1.0 << true << true;
     QTest::newRow("12.5 kHz") << 12.5e3 << "10 us" << 8.0 << true << true;
     QTest::newRow("250 kHz") << 250e3 << "1 us" << 4.0 << true << true;
-    QTest::newRow("2.5 MHz / 3, the card's top rate") << 2.5e6 / 3 << "100 ns" << 12.0 << true
-                                                       << true;
-    QTest::newRow("1.6 kHz: 625 us, within 1000 units")
-        << 1.6e3 << "1 us" << 625.0 << true << true;
+    QTest::newRow("2.5 MHz / 3, the card's top rate")
+        << 2.5e6 / 3 << "100 ns" << 12.0 << true << true;
+    QTest::newRow("1.6 kHz: 625 us, within 1000 units") << 1.6e3 << "1 us" << 625.0 << true << true;
     QTest::newRow("1.024 kHz: 976.5625 us, no power of ten within 1000")
         << 1.024e3 << "10 us" << 97.65625 << false << true;
-    QTest::newRow("37 kHz: rounded to 100 ns")
-        << 37e3 << "100 ns" << 1e7 / 37e3 << false << true;
+    QTest::newRow("37 kHz: rounded to 100 ns") << 37e3 << "100 ns" << 1e7 / 37e3 << false << true;
     QTest::newRow("37 Hz: rounded to 100 us") << 37.0 << "100 us" << 1e4 / 37 << false << true;
     QTest::newRow("3 kHz") << 3e3 << "1 us" << 1e3 / 3 << false << true;
     QTest::newRow("833 kHz") << 833e3 << "10 ns" << 1e8 / 833e3 << false << true;
@@ -104,9 +102,11 @@ void tst_vk7248fp_exportMath::everyCardRateTimedWithinOnePercent()
         const em::Timescale ts = em::timescaleFor(rate);
         QVERIFY(ts.fromRate);
         QVERIFY2(ts.periodUnits <= em::exactUnitsMax, qPrintable(QString::number(rate)));
-        QVERIFY2(ts.exact || ts.periodUnits >= em::roundedUnitsMin, qPrintable(QString::number(rate)));
+        QVERIFY2(ts.exact || ts.periodUnits >= em::roundedUnitsMin,
+                 qPrintable(QString::number(rate)));
         const double unit = ts.multiplier * std::pow(10.0, ts.exponent);
-        for (qint64 k : {qint64(1), qint64(7), qint64(16383), qint64(999999937), qint64(50000000000)}) {
+        for (qint64 k :
+             {qint64(1), qint64(7), qint64(16383), qint64(999999937), qint64(50000000000)}) {
             const double trueUnits = double(k) / rate / unit;
             const double error = std::fabs(double(em::scanTime(ts, k)) - trueUnits);
             if (error > 0.01 * ts.periodUnits)
@@ -123,12 +123,17 @@ void tst_vk7248fp_exportMath::fileSafeNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("safe");
 
-    QTest::newRow("plain") << "D0" << "D0";
-    QTest::newRow("blanks around go, inside become _") << "  data out " << "data_out";
-    QTest::newRow("separators of the formats") << "a,b;c=\"d\"\\e" << "a_b_c__d__e";
+    QTest::newRow("plain") << "D0"
+                           << "D0";
+    QTest::newRow("blanks around go, inside become _") << "  data out "
+                                                       << "data_out";
+    QTest::newRow("separators of the formats") << "a,b;c=\"d\"\\e"
+                                               << "a_b_c__d__e";
     QTest::newRow("control characters") << QStringLiteral("x\ty\u0001") << "x_y_";
-    QTest::newRow("letters of any script stay") << QStringLiteral("Takt\u00e4") << QStringLiteral("Takt\u00e4");
-    QTest::newRow("only blanks") << "   " << "";
+    QTest::newRow("letters of any script stay")
+        << QStringLiteral("Takt\u00e4") << QStringLiteral("Takt\u00e4");
+    QTest::newRow("only blanks") << "   "
+                                 << "";
     QTest::newRow("cut to 64") << QString(70, 'x') << QString(64, 'x');
 }
 

@@ -124,7 +124,8 @@ void tst_vk7248fp_importMath::placeSignals_data()
         << QString("s:1 ").repeated(48) << "" << 0x3F << QStringList{};
     QTest::newRow("a stated place goes before names")
         << "G1_CH1:1 CLK:1@1.1"
-        << "1.2 1.1" << 0x01 << QStringList{"G1_CH1: group 1, channel 2", "CLK: group 1, channel 1"};
+        << "1.2 1.1" << 0x01
+        << QStringList{"G1_CH1: group 1, channel 2", "CLK: group 1, channel 1"};
     QTest::newRow("stated places of this panel's files, any names")
         << "D0:1@4.1 D1:1@4.2 X:1@6.8"
         << "4.1 4.2 6.8" << 0x28 << QStringList{};
@@ -351,21 +352,22 @@ void tst_vk7248fp_importMath::bitNames_data()
     QTest::addColumn<QStringList>("bitNames");
     QTest::addColumn<QStringList>("channelNames"); // "1.1 CLK" where a name is kept
 
-    QTest::newRow("one bit") << "CLK" << 1 << "2.3" << QStringList{"CLK"}
-                             << QStringList{"2.3 CLK"};
-    QTest::newRow("a bus") << "DATA" << 3 << "1.1,1.2,1.3" << QStringList{"DATA[0]", "DATA[1]", "DATA[2]"}
+    QTest::newRow("one bit") << "CLK" << 1 << "2.3" << QStringList{"CLK"} << QStringList{"2.3 CLK"};
+    QTest::newRow("a bus") << "DATA" << 3 << "1.1,1.2,1.3"
+                           << QStringList{"DATA[0]", "DATA[1]", "DATA[2]"}
                            << QStringList{"1.1 DATA[0]", "1.2 DATA[1]", "1.3 DATA[2]"};
     QTest::newRow("a group column on its own group: no names")
         << "G2" << 8 << "2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8"
-        << QStringList{"G2_CH1", "G2_CH2", "G2_CH3", "G2_CH4", "G2_CH5", "G2_CH6", "G2_CH7", "G2_CH8"}
+        << QStringList{"G2_CH1", "G2_CH2", "G2_CH3", "G2_CH4",
+                       "G2_CH5", "G2_CH6", "G2_CH7", "G2_CH8"}
         << QStringList{};
     QTest::newRow("a group column sent elsewhere keeps its names")
         << "G2" << 2 << "5.1,5.2" << QStringList{"G2_CH1", "G2_CH2"}
         << QStringList{"5.1 G2_CH1", "5.2 G2_CH2"};
-    QTest::newRow("a wire name on its own channel") << "G1_CH1" << 1 << "1.1" << QStringList{"G1_CH1"}
-                                                    << QStringList{};
-    QTest::newRow("a name made safe") << "a b;c" << 1 << "1.1" << QStringList{"a_b_c"}
-                                      << QStringList{"1.1 a_b_c"};
+    QTest::newRow("a wire name on its own channel")
+        << "G1_CH1" << 1 << "1.1" << QStringList{"G1_CH1"} << QStringList{};
+    QTest::newRow("a name made safe")
+        << "a b;c" << 1 << "1.1" << QStringList{"a_b_c"} << QStringList{"1.1 a_b_c"};
 }
 
 void tst_vk7248fp_importMath::bitNames()
@@ -378,7 +380,8 @@ void tst_vk7248fp_importMath::bitNames()
     for (int b = 0; b < width; ++b) {
         names << im::bitName(name, width, b);
         const QString place = places.section(',', b, b);
-        channels.push_back((place.section('.', 0, 0).toInt() - 1) * 8 + place.section('.', 1, 1).toInt() - 1);
+        channels.push_back((place.section('.', 0, 0).toInt() - 1) * 8 +
+                           place.section('.', 1, 1).toInt() - 1);
     }
     QTEST(names, "bitNames");
     std::array<QString, 48> onChannels;
@@ -386,7 +389,10 @@ void tst_vk7248fp_importMath::bitNames()
     QStringList kept;
     for (int c = 0; c < 48; ++c)
         if (!onChannels[size_t(c)].isEmpty())
-            kept << QStringLiteral("%1.%2 %3").arg(c / 8 + 1).arg(c % 8 + 1).arg(onChannels[size_t(c)]);
+            kept << QStringLiteral("%1.%2 %3")
+                        .arg(c / 8 + 1)
+                        .arg(c % 8 + 1)
+                        .arg(onChannels[size_t(c)]);
     QTEST(kept, "channelNames");
 }
 
@@ -451,11 +457,13 @@ void tst_vk7248fp_importMath::parseDecimal_data()
 
     QTest::newRow("whole") << QByteArray("120") << true << qint64(120) << 0;
     QTest::newRow("fraction") << QByteArray("2.5") << true << qint64(25) << -1;
-    QTest::newRow("this panel's %.9g") << QByteArray("2.7027027e-05") << true << qint64(27027027) << -12;
+    QTest::newRow("this panel's %.9g")
+        << QByteArray("2.7027027e-05") << true << qint64(27027027) << -12;
     QTest::newRow("leading zeros") << QByteArray("0.000010") << true << qint64(10) << -6;
     QTest::newRow("negative") << QByteArray("-3") << true << qint64(-3) << 0;
     QTest::newRow("zero") << QByteArray("0.000") << true << qint64(0) << 0;
-    QTest::newRow("18 digits") << QByteArray("123456789012345678") << true << qint64(123456789012345678) << 0;
+    QTest::newRow("18 digits") << QByteArray("123456789012345678") << true
+                               << qint64(123456789012345678) << 0;
     QTest::newRow("19 digits") << QByteArray("1234567890123456789") << false << qint64(0) << 0;
     QTest::newRow("hex") << QByteArray("0x10") << false << qint64(0) << 0;
     QTest::newRow("empty exponent") << QByteArray("1e") << false << qint64(0) << 0;

@@ -31,8 +31,8 @@ void tst_vk7248fp_patternFile::formatOf_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Format>("format");
 
-    QTest::newRow("CSV named .vcd: the content decides") << "a.vcd" << QByteArray("a,b\n")
-                                                          << Format::Csv;
+    QTest::newRow("CSV named .vcd: the content decides")
+        << "a.vcd" << QByteArray("a,b\n") << Format::Csv;
     QTest::newRow("VCD named .CSV") << "a.CSV" << QByteArray("$date") << Format::Vcd;
     QTest::newRow("VCD named .txt") << "a.txt" << QByteArray("$date") << Format::Vcd;
     QTest::newRow("a $ command after blanks")
@@ -40,7 +40,8 @@ void tst_vk7248fp_patternFile::formatOf_data()
     QTest::newRow("a $ command after a byte order mark")
         << "capture.vcd" << QByteArray("\xEF\xBB\xBF$date") << Format::Vcd;
     QTest::newRow("values") << "capture" << QByteArray("scan,G1\n") << Format::Csv;
-    QTest::newRow("a zip archive, any name") << "x.csv" << QByteArray("PK\x03\x04rest") << Format::Sr;
+    QTest::newRow("a zip archive, any name")
+        << "x.csv" << QByteArray("PK\x03\x04rest") << Format::Sr;
     QTest::newRow("nothing to go by: .sr") << "x.sr" << QByteArray() << Format::Sr;
     QTest::newRow("nothing to go by: .vcd") << "x.vcd" << QByteArray("  ") << Format::Vcd;
     QTest::newRow("nothing to go by: other") << "x.dat" << QByteArray() << Format::Csv;

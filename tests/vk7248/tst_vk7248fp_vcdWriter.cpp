@@ -352,9 +352,11 @@ void tst_vk7248fp_vcdWriter::sigrokReadsEveryRate()
     for (int k = 0; k < scans; ++k) {
         const qint64 time = em::scanTime(ts, first + k);
         if (ts.fromRate) {
-            const double trueUnits = (first + k) / rate / (ts.multiplier * std::pow(10.0, ts.exponent));
+            const double trueUnits =
+                (first + k) / rate / (ts.multiplier * std::pow(10.0, ts.exponent));
             QVERIFY2(std::fabs(time - trueUnits) <= 0.01 * ts.periodUnits,
-                     qPrintable(QStringLiteral("scan %1 at %2, true %3").arg(k).arg(time).arg(trueUnits)));
+                     qPrintable(
+                         QStringLiteral("scan %1 at %2, true %3").arg(k).arg(time).arg(trueUnits)));
         }
         // sigrok-cli starts its samples at the first time stamp.
         at.push_back(time - em::scanTime(ts, first));

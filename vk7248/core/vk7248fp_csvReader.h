@@ -26,8 +26,8 @@ struct vk7248fp_loadProgress;
 // sampled at the rate the comments state, else at their greatest common
 // step, which then gives the rate. A row holds until the next one, so a
 // file that lists only changes expands to one scan a step. Without such a
-// column every row is a scan. Times or numbers that do not rise are an
-// error.
+// column, or when its values do not rise from row to row (noted), every row
+// is a scan.
 //
 // Other columns: one named G<g>_CH<n> is a channel (0 or 1), one named G<g>
 // a group value, and any other a channel when it holds only 0 and 1, else a

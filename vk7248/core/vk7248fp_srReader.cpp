@@ -136,6 +136,13 @@ public:
                 break;
             got += n;
         }
+        // Read to the end of a whole entry: that is where libzip checks its CRC.
+        char past = 0;
+        if (got == out->size() && zip_uint64_t(got) == size(name).value_or(0) &&
+            zip_fread(file, &past, 1) < 0) {
+            zip_fclose(file);
+            return false;
+        }
         out->resize(int(got));
         zip_fclose(file);
         return true;
