@@ -161,6 +161,9 @@ QString fileSafeName(const QString &name)
             c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('=') ||
             c == QLatin1Char('\\'))
             c = QLatin1Char('_');
+    // A VCD word that starts with "$" is a command, not a name.
+    if (safe.startsWith(QLatin1Char('$')))
+        safe[0] = QLatin1Char('_');
     return safe;
 }
 

@@ -96,8 +96,9 @@ QString cardText(const vk7248fp_capture &capture);
 QString wireName(int group, int channel);
 
 // A channel name as every format can hold it: blanks, control characters,
-// commas, semicolons, quotes, equals signs and backslashes become "_", and
-// at most 64 characters are kept. Empty for a name with nothing to show.
+// commas, semicolons, quotes, equals signs, backslashes and a leading "$"
+// become "_", and at most 64 characters are kept. Empty for a name with
+// nothing to show.
 QString fileSafeName(const QString &name);
 
 // The name absolute channel `channel` (0 to 47) goes by in `capture`'s files:

@@ -347,6 +347,8 @@ void vk7248fp_genSetup::apply(const QString &path, std::unique_ptr<vk7248fp_load
     fileMapping->setPattern(*fileAsRead, fileMap);
     fileMapping->show();
     showFileLine();
+    // Room for the line and the mapping as they now are.
+    adjustSize();
 }
 
 void vk7248fp_genSetup::setFileMap(const cm::Map &map)

@@ -4,17 +4,22 @@
 #include "vk7248fp_channelMap.h"
 #include "vk7248fp_loadedPattern.h"
 
-#include <QTableWidget>
+#include <QScrollArea>
+
+#include <vector>
 
 class QComboBox;
+class QGridLayout;
+class QLabel;
 
 // Where a pattern file's signals play on the card, and the user's way to
 // send them elsewhere: a row for each group the file fills (its eight
-// channels together) and one for each signal, each with a box of the card
-// groups or places it can go to. A choice swaps what played there into the
-// place left (vk7248fp_channelMap), so nothing of the file is lost; the view
-// then shows the new places and announces the map.
-class vk7248fp_mappingView : public QTableWidget
+// channels together) and one for each signal, each a label and a box of the
+// card groups or places it can go to (the label is the box's buddy, so
+// screen readers name the box). A choice swaps what played there into the
+// place left (vk7248fp_channelMap), so nothing of the file is lost; the
+// view then shows the new places and announces the map.
+class vk7248fp_mappingView : public QScrollArea
 {
     Q_OBJECT
 
@@ -25,6 +30,7 @@ public:
     void setPattern(const vk7248fp_loadedPattern &read, const vk7248fp_channelMap::Map &map);
     const vk7248fp_channelMap::Map &map() const { return m_map; }
 
+    int rowCount() const { return int(m_rows.size()); }
     // The box of row `row`: the file's groups first, then its signals.
     QComboBox *placeBox(int row) const;
     // The row of signal `name`, or of "Group <g> of the file"; -1 if none.
@@ -43,8 +49,14 @@ private:
 
     vk7248fp_loadedPattern m_read;
     vk7248fp_channelMap::Map m_map = vk7248fp_channelMap::identity();
-    // Per row: a group of the file (0 to 5) or a signal (6 + its index).
-    std::vector<int> m_rows;
+    QWidget *m_rowsWidget = nullptr;
+    QGridLayout *m_grid = nullptr;
+    struct Row {
+        int what; // a group of the file (0 to 5), or a signal (6 + its index)
+        QLabel *label;
+        QComboBox *box;
+    };
+    std::vector<Row> m_rows;
 };
 
 #endif
