@@ -508,9 +508,10 @@ void Reader::choosePeriod()
     } else {
         every += QStringLiteral(" x ") +
                  vk7248fp_exportMath::timescaleText(timescale_->multiplier, timescale_->exponent);
-        // The file's own timing: its step is the scan period.
+        // The file's own timing: its step is the scan period (when it has
+        // one, two time stamps apart at least).
         const double stepRate = 1.0 / (double(step_) * im::seconds(*timescale_));
-        if (std::isfinite(stepRate) && stepRate > 0) {
+        if (gcd_ > 0 && std::isfinite(stepRate) && stepRate > 0) {
             result_.scanRateHz = stepRate;
             every += QStringLiteral(" (%1)").arg(vk7248fp_fromFileMath::rateWords(stepRate));
         }
