@@ -10,6 +10,7 @@
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_patternPlot.h"
 
@@ -137,7 +138,8 @@ int main(int argc, char *argv[])
     }
     {
         scansPerPage = 40;
-        vk7248fp_acqPatTab tab(nullptr, vi);
+        vk7248fp_card card(vi);
+        vk7248fp_acqPatTab tab(nullptr, &card);
         tab.resize(1000, 500);
         tab.show();
         if (!QTest::qWaitForWindowExposed(&tab))

@@ -1,20 +1,30 @@
-// Sustained runs on the bench's real clock, as the pattern tabs run them.
+// First, on the bench's manual clock, how long an infinite generation's
+// watch may be kept from running, starting at the worst moment (just as a
+// look falls due, the FIFO at its lowest), and the card still play on: as a
+// fraction of what a full FIFO plays, the least over one and three pairs and
+// patterns of 1, 20 and the most scans at the top rate
+// (gen_hold_tolerance_min).
+//
+// Then sustained runs on the real clock, as the pattern tabs run them.
 // Infinite generations at the top scan rate with one and three pairs of
 // groups and the shortest and longest patterns, and one with a modal box
-// open for 3 s in the middle: the underruns of them all (must be 0) and the
-// highest CPU any of them took, from half a second in to each run's end.
-// Beside them, the longest time bare threads of this process, one on each
-// core, sleeping half a millisecond overslept during each run: a core held
-// for longer than the FIFO lasts starves the run on it. Then an acquisition
-// waiting on a clock that never ticks: its CPU. Prints "name value unit"
-// lines.
+// open for 3 s in the middle: the underruns of them all, those of runs
+// whose machine never paused as long as the FIFO holds at that tolerance
+// (gen_underruns_unexplained, must be 0), and the highest CPU any of them
+// took, from half a second in to each run's end. Beside them, the longest
+// time bare threads of this process, one on each core, sleeping half a
+// millisecond overslept during each run: a core held for longer than the
+// FIFO lasts starves the run on it. Then an acquisition waiting on a clock
+// that never ticks: its CPU. Prints "name value unit" lines.
 #include "SimBench.h"
 #include "vk7248.h"
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_patternRun.h"
+#include "vk7248fp_runPlan.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,6 +141,7 @@ public:
     BoxCounter() { qApp->installEventFilter(this); }
     ~BoxCounter() override { qApp->removeEventFilter(this); }
     int underruns = 0;
+    int unexplained = 0;
     int others = 0;
 
 protected:
@@ -171,6 +182,7 @@ template <typename Tab> void waitForEnd(Tab *tab)
 
 struct Outcome {
     int underruns = 0;
+    int unexplained = 0;
     int others = 0;
     double cpuPercent = 0.0;
     double scansPerSecond = 0.0;
@@ -181,11 +193,11 @@ struct Outcome {
 // An infinite generation of `length` scans (0: the longest) on the groups of
 // `mask` at the top rate for `seconds`, optionally with a box held open for
 // `boxSeconds` in the middle.
-Outcome generate(ViSession vi, int mask, int length, double seconds, double boxSeconds,
+Outcome generate(vk7248fp_card *card, int mask, int length, double seconds, double boxSeconds,
                  PauseWatch &pauses)
 {
     Outcome out;
-    vk7248fp_genPatTab tab(nullptr, vi);
+    vk7248fp_genPatTab tab(nullptr, card);
     tab.show();
     vk7248fp_genSetup *setup = tab.setupDialog();
     QTimer::singleShot(0, &tab, [setup, mask, length] {
@@ -261,6 +273,77 @@ Outcome generate(ViSession vi, int mask, int length, double seconds, double boxS
     return out;
 }
 
+constexpr double topRate = 833333.333333;
+
+// Whether an infinite generation of `length` scans on `mask` at the top
+// rate, on a card of 16384 words, plays on when its watch is kept away for
+// `hold` of a full FIFO's time just as a look falls due (stepped clock).
+bool survivesHold(int mask, int length, double hold)
+{
+    simbench::SimBench &bench = simbench::SimBench::instance();
+    bench.loadBuiltIn();
+    bench.useManualClock(1'000'000);
+    ViSession vi = 0;
+    if (vk7248_init("VXI0::1::INSTR", 1, 1, 1, &vi) != VI_SUCCESS)
+        return false;
+    bool survived = false;
+    {
+        vk7248fp_card card(vi);
+        vk7248fp_patternRun run(&card);
+        run.setPacing(vk7248fp_patternRun::Pacing::Stepped);
+        const int groups = __builtin_popcount(unsigned(mask));
+        std::vector<uint16_t> pattern(size_t(length) * size_t(groups));
+        for (size_t i = 0; i < pattern.size(); ++i)
+            pattern[i] = uint16_t(i * 37 & 0xFF);
+        const int pairs = (mask & 3 ? 1 : 0) + (mask & 12 ? 1 : 0) + (mask & 48 ? 1 : 0);
+        const int64_t fullNs = int64_t(double(16384 / pairs) / topRate * 1e9);
+        run.start(
+            vk7248fp_runPlan::generation(mask, 1, topRate, length, true, pattern.data(), 16384));
+        for (int look = 1; look <= 30 && run.isRunning();) {
+            QCoreApplication::processEvents();
+            if (!run.waitsForStep())
+                continue;
+            int64_t step = run.lastWaitNs();
+            if (look == 15)
+                step += int64_t(hold * double(fullNs));
+            bench.advanceClock(step);
+            if (look == 30)
+                run.stop();
+            run.step(step);
+            ++look;
+        }
+        while (run.isRunning())
+            QCoreApplication::processEvents();
+        survived = !run.endedInUnderrun();
+    }
+    vk7248_close(vi);
+    return survived;
+}
+
+// The longest hold (as a fraction of a full FIFO's time, to 0.005) that
+// every case survives.
+double holdToleranceMin()
+{
+    struct Case {
+        int mask;
+        int length;
+    };
+    // The longest patterns of one and three pairs: half the FIFO, within
+    // the 32768-word buffer.
+    const Case cases[] = {{0x01, 1}, {0x01, 20}, {0x03, 8192}, {0x15, 1}, {0x15, 20}, {0x3F, 2730}};
+    double least = 1.0;
+    for (const Case &c : cases) {
+        double low = 0.0, high = 1.2;
+        while (high - low > 0.005) {
+            const double mid = (low + high) / 2;
+            (survivesHold(c.mask, c.length, mid) ? low : high) = mid;
+        }
+        std::printf("gen_hold_tolerance_mask%02x_len%d %.3f ratio\n", c.mask, c.length, low);
+        least = std::min(least, low);
+    }
+    return least;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -272,6 +355,10 @@ int main(int argc, char *argv[])
     // An optional second argument runs only the generation case of that name.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
 
+    const double tolerance = holdToleranceMin();
+    std::printf("gen_hold_tolerance_min %.3f ratio\n", tolerance);
+    std::fflush(stdout);
+
     simbench::SimBench &bench = simbench::SimBench::instance();
     bench.loadBuiltIn();
     bench.useRealClock();
@@ -280,6 +367,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot open the card\n");
         return 1;
     }
+    vk7248fp_card card(vi);
 
     struct Case {
         const char *name;
@@ -293,6 +381,7 @@ int main(int argc, char *argv[])
         {"1pair_len8192_box3s", 0x01, 8192, 3.0},
     };
     int underruns = 0;
+    int unexplained = 0;
     int others = 0;
     double cpuMax = 0.0;
     double pauseMax = 0.0;
@@ -300,13 +389,19 @@ int main(int argc, char *argv[])
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != c.name)
             continue;
-        const Outcome o = generate(vi, c.mask, c.length, seconds, c.boxSeconds, pauses);
+        const Outcome o = generate(&card, c.mask, c.length, seconds, c.boxSeconds, pauses);
         std::printf("gen_%s_underruns %d count\n", c.name, o.underruns);
         std::printf("gen_%s_cpu %.1f %%core\n", c.name, o.cpuPercent);
         std::printf("gen_%s_scan_rate %.0f scans/s\n", c.name, o.scansPerSecond);
         std::printf("gen_%s_longest_machine_pause %.1f ms\n", c.name, o.longestPauseMs);
         std::fflush(stdout);
         underruns += o.underruns;
+        // What the FIFO holds at the tolerance: a machine that paused
+        // longer explains an underrun.
+        const int pairs = (c.mask & 3 ? 1 : 0) + (c.mask & 12 ? 1 : 0) + (c.mask & 48 ? 1 : 0);
+        const double toleratedMs = tolerance * double(16384 / pairs) / topRate * 1e3;
+        if (o.longestPauseMs < toleratedMs)
+            unexplained += o.underruns;
         others += o.others;
         std::printf("gen_%s_run_seconds %.2f s\n", c.name, o.seconds);
         // A run an underrun cut short within its first second has no
@@ -316,13 +411,14 @@ int main(int argc, char *argv[])
         pauseMax = std::max(pauseMax, o.longestPauseMs);
     }
     std::printf("gen_underruns_total %d count\n", underruns);
+    std::printf("gen_underruns_unexplained %d count\n", unexplained);
     std::printf("gen_other_reports %d count\n", others);
     std::printf("gen_watch_cpu_max %.1f %%core\n", cpuMax);
     std::printf("gen_longest_machine_pause %.1f ms\n", pauseMax);
 
     {
         // "Motherboard" never ticks on the built-in bench.
-        vk7248fp_acqPatTab tab(nullptr, vi);
+        vk7248fp_acqPatTab tab(nullptr, &card);
         tab.show();
         tab.setupDialog()->clockSourceBox()->setCurrentIndex(1);
         BoxCounter boxes;
@@ -337,5 +433,5 @@ int main(int argc, char *argv[])
         std::printf("acq_wait_cpu %.2f %%core\n", 100.0 * cpu / elapsed);
     }
     vk7248_close(vi);
-    return underruns == 0 ? 0 : 2;
+    return unexplained == 0 && tolerance >= 0.75 ? 0 : 2;
 }

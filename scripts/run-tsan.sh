@@ -15,6 +15,9 @@ cmake -S tests/tsan -B "$BUILD_DIR" -G Ninja \
 cmake --build "$BUILD_DIR" --parallel 2
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export TSAN_OPTIONS
+# Two calls at once on one card session end the program there and then.
+SFP_BENCH_ONE_CALLER=abort
+export SFP_BENCH_ONE_CALLER
 "$BUILD_DIR/stress_discovery"
 # Qt is not instrumented; tsan.supp says what that leaves to ignore, and why.
 TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$ROOT/tests/tsan/tsan.supp" \

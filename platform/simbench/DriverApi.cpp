@@ -30,6 +30,7 @@ ViStatus outcome(ViStatus status, int32_t injected)
 
 template <typename Op> ViStatus DriverApi::withCard(const char *call, ViSession vi, Op op)
 {
+    SessionCallWatch::Call watched(m_bench.m_callWatch, vi, call);
     CallDuration duration(m_bench.m_clock);
     const ViStatus status = [&] {
         Lock lock(m_bench.m_mutex);
@@ -58,6 +59,7 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
     int32_t injected = 0;
     int64_t latency = 0;
     ViSession handle = 0;
+    SessionCallWatch::Call watched(m_bench.m_callWatch, 0, "vk7248_init");
     CallDuration duration(m_bench.m_clock);
     {
         Lock lock(m_bench.m_mutex);
@@ -110,6 +112,7 @@ ViStatus DriverApi::init(ViConstRsrc name, ViUInt16 fc, ViUInt16 idQuery, ViUInt
 
 ViStatus DriverApi::close(ViSession vi)
 {
+    SessionCallWatch::Call watched(m_bench.m_callWatch, vi, "vk7248_close");
     CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     SimBench::Session *s = m_bench.session(vi, SimBench::SessionKind::Driver);
@@ -155,6 +158,7 @@ ViStatus DriverApi::revisionQuery(ViSession vi, ViChar *driverRevision, ViChar *
 {
     if (!driverRevision && !instrRevision)
         return vk7248_ERROR_NULL_POINTER;
+    SessionCallWatch::Call watched(m_bench.m_callWatch, vi, "vk7248_revision_query");
     CallDuration duration(m_bench.m_clock);
     Lock lock(m_bench.m_mutex);
     int32_t injected = 0;
@@ -292,6 +296,7 @@ ViStatus DriverApi::readAsyncIO(ViSession vi, ViInt32 scansWanted, ViInt16 mode,
 ViStatus DriverApi::writeAsyncIO(ViSession vi, ViInt32 scans, ViInt32 *scansWritten,
                                  const ViUInt16 *buffer)
 {
+    SessionCallWatch::Call watched(m_bench.m_callWatch, vi, "vk7248_writeAsyncIO");
     if (scansWritten)
         *scansWritten = 0;
     bool first = true;

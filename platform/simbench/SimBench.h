@@ -12,6 +12,7 @@
 #include "BenchDescription.h"
 #include "FaultTable.h"
 #include "RunStart.h"
+#include "SessionCallWatch.h"
 #include "visa.h"
 
 #include <atomic>
@@ -98,6 +99,17 @@ public:
     // Sessions, find lists and attached carriers not yet closed or released.
     size_t openObjects() const;
 
+    // Two calls on one driver session at the same time (see
+    // SessionCallWatch): how many, and the last one named.
+    size_t overlappingCalls() const { return m_callWatch.overlaps(); }
+    std::string lastOverlappingCall() const { return m_callWatch.lastOverlap(); }
+    void setAbortOnOverlap(bool abort) { m_callWatch.setAbortOnOverlap(abort); }
+    bool abortsOnOverlap() const { return m_callWatch.abortsOnOverlap(); }
+    // Records the name of every card-driver call on a session (and of every
+    // open) from now on, in order; recordCalls(false) stops and forgets.
+    void recordCalls(bool on) { m_callWatch.record(on); }
+    std::vector<std::string> recordedCalls() const { return m_callWatch.recorded(); }
+
 private:
     friend class VisaApi;
     friend class CarrierApi;
@@ -138,6 +150,7 @@ private:
     std::unordered_map<ViObject, Session> m_sessions;
     std::unordered_map<void *, std::unique_ptr<CarrierAttachment>> m_attachments;
     FaultTable m_faults;
+    SessionCallWatch m_callWatch;
     int64_t m_writeTimeoutNs = 0;
     mutable std::mutex m_gateMutex;
     std::condition_variable m_gateWake;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace clitest {
 
 struct Outcome {
@@ -85,6 +87,22 @@ public:
         return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     qint64 pid() const { return process ? process->processId() : 0; }
+    // The tool has set up its signal handling (it catches SIGTERM): a
+    // signal sent now reaches the tool, not the default action.
+    bool catchesSignals() const
+    {
+        // Until the tool's own program runs, the child is a copy of the
+        // test, with the test's handlers.
+        if (!process || !process->waitForStarted(0))
+            return false;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return false;
+    }
 
 private:
     QTemporaryDir dir;

@@ -46,6 +46,13 @@ private slots:
     void generateFromFiles();
     void signalStopsTheRun_data();
     void signalStopsTheRun();
+    void refusedStopStillEnds_data();
+    void refusedStopStillEnds();
+    void signalDuringASlowOpen_data();
+    void signalDuringASlowOpen();
+    void unreadCaptureKeepsTheFile();
+    void failingCallsOfTheSessionAreReported_data();
+    void failingCallsOfTheSessionAreReported();
 };
 
 // Group 1 reads 0x3C throughout; group 5 counts once every 10 us, so at
@@ -245,8 +252,12 @@ void tst_vk7248cli_runCommands::generateFromFiles_data()
                       "scan every 5e-07 s (2 MHz), their greatest common step.\n"
                       "vk7248-cli: The file's rate of 2 MHz cannot be set; the nearest, 833.334 "
                       "kHz, is used.\nvk7248-cli: playing the file at 833.334 kHz\n");
-    QTest::newRow("longer than the file: repeated, said")
+    QTest::newRow("longer than the file, no fill: the file's length")
         << hand << "hand.csv" << QStringList{"--length", "7"} << 0
+        << QByteArray("vk7248-cli: playing the file at 10 kHz: it states no rate (--rate sets "
+                      "one)\n");
+    QTest::newRow("longer than the file: repeated, said")
+        << hand << "hand.csv" << QStringList{"--length", "7", "--fill", "repeat"} << 0
         << QByteArray("vk7248-cli: playing the file at 10 kHz: it states no rate (--rate sets "
                       "one)\nvk7248-cli: The pattern is 7 scans long, the file 3: scans 3 to 6 "
                       "repeat the file.\n");
@@ -314,6 +325,8 @@ void tst_vk7248cli_runCommands::signalStopsTheRun_data()
     QTest::newRow("Ctrl+C, acquisition on a silent clock")
         << int(SIGINT) << QStringList{"acquire", "--groups",    "1",  "--scans", "100",
                                       "--clock", "motherboard", "-o", "-"};
+    QTest::newRow("SIGHUP (a dropped ssh), infinite generation")
+        << int(SIGHUP) << QStringList{"generate", "3=flying1", "--forever"};
 }
 
 // Interrupted in the middle of a run: the run is stopped on the card, the
@@ -343,6 +356,163 @@ void tst_vk7248cli_runCommands::signalStopsTheRun()
     const QString session = trace[0].section(' ', -1);
     QCOMPARE(trace[2], "vk7248_stopAsyncIO session " + session + " -> 0");
     QCOMPARE(trace[3], "vk7248_close session " + session);
+}
+
+void tst_vk7248cli_runCommands::refusedStopStillEnds_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("signalNumber"); // 0: the run ends by its own time
+    QTest::addColumn<bool>("twice");       // a second signal soon after the first
+    QTest::addColumn<int>("status");
+    const QStringList endless{"generate", "1=incremental", "--forever", "--rate", "100k"};
+    QTest::newRow("Ctrl+C, infinite generation") << endless << int(SIGINT) << false << 130;
+    QTest::newRow("Ctrl+C twice, infinite generation") << endless << int(SIGINT) << true << 130;
+    QTest::newRow("SIGTERM, acquisition on a silent clock")
+        << QStringList{"acquire", "--groups",    "1",  "--scans", "100",
+                       "--clock", "motherboard", "-o", "-"}
+        << int(SIGTERM) << false << 143;
+    QTest::newRow("the time is up")
+        << QStringList{"generate", "2=aa55", "--seconds", "0.2"} << 0 << false << 3;
+}
+
+// A card that refuses every stop cannot keep the tool: the stop is tried
+// again at every look, and a second later (or at the next signal) the tool
+// says the card did not confirm the stop, closes the session and ends:
+// status 3, or by the signal that asked.
+void tst_vk7248cli_runCommands::refusedStopStillEnds()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, signalNumber);
+    QFETCH(bool, twice);
+    QFETCH(int, status);
+    Tool tool(cardBench(R"(, "faults": [{"call": "vk7248_stopAsyncIO", "status": "VI_ERROR_TMO",
+                                          "times": "always"}])"));
+    QStringList arguments = words;
+    arguments.insert(1, "-a");
+    arguments.insert(2, "VXI0::3::INSTR");
+    arguments.insert(3, "-c");
+    arguments.insert(4, "1");
+    tool.start(arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(tool.trace().size() >= 2, 20000);
+    if (signalNumber) {
+        QCOMPARE(::kill(pid_t(tool.pid()), signalNumber), 0);
+        if (twice) {
+            QTRY_VERIFY(tool.trace().size() >= 3); // the first stop was refused
+            QCOMPARE(::kill(pid_t(tool.pid()), signalNumber), 0);
+        }
+    }
+    const Outcome o = tool.finish();
+    QCOMPARE(o.status, status);
+    QVERIFY2(o.err.contains("vk7248_stopAsyncIO (d_vi, 0) failed due to"), o.err.constData());
+    QVERIFY2(o.err.contains("the card did not confirm the stop"), o.err.constData());
+    QCOMPARE(o.err.count("vk7248_stopAsyncIO"), 1);
+    const QStringList trace = tool.trace();
+    QVERIFY(trace.last().startsWith("vk7248_close session "));
+    const int stops = trace.filter("vk7248_stopAsyncIO").size();
+    // Tried again at every look (one a 16 ms at 100 kHz): a second's worth,
+    // or a few when the second signal ended it.
+    if (twice)
+        QVERIFY2(stops >= 2 && stops < 30, qPrintable(QString::number(stops)));
+    else
+        QVERIFY2(stops >= 5, qPrintable(QString::number(stops)));
+}
+
+void tst_vk7248cli_runCommands::signalDuringASlowOpen_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("info, SIGTERM") << QStringList{"info"} << int(SIGTERM);
+    QTest::newRow("read, Ctrl+C") << QStringList{"read"} << int(SIGINT);
+    QTest::newRow("generate, SIGHUP")
+        << QStringList{"generate", "1=aa55", "--forever"} << int(SIGHUP);
+    QTest::newRow("list, Ctrl+C") << QStringList{"list"} << int(SIGINT);
+}
+
+// A carrier that takes a minute to open: a signal ends the tool at once, by
+// that signal, before the open ever comes back (nothing was opened, so
+// nothing is left to close).
+void tst_vk7248cli_runCommands::signalDuringASlowOpen()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, signalNumber);
+    Tool tool(
+        cardBench().replace(R"("positions": 2,)", R"("positions": 2, "openLatencyMs": 60000,)"));
+    QStringList arguments = words;
+    if (words.first() != "list")
+        arguments += card();
+    tool.start(arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(tool.catchesSignals(), 20000);
+    QCOMPARE(::kill(pid_t(tool.pid()), signalNumber), 0);
+    const Outcome o = tool.finish(20000);
+    QCOMPARE(o.status, 128 + signalNumber);
+    QCOMPARE(tool.trace(), QStringList{});
+}
+
+// An acquisition whose read-back the card refuses has no capture to write:
+// the file that was there stays as it was, and the tool says why (3).
+void tst_vk7248cli_runCommands::unreadCaptureKeepsTheFile()
+{
+    Tool tool(
+        cardBench(R"(, "faults": [{"call": "vk7248_readAsyncIO", "status": "VI_ERROR_TMO"}])"));
+    const QString path = tool.path("kept.csv");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier capture\n");
+    }
+    const Outcome o = tool.run(QStringList{"acquire"} + card({"--groups", "1", "--scans", "100",
+                                                              "--rate", "100k", "-o", path}));
+    QCOMPARE(o.status, 3);
+    QVERIFY2(o.err.contains("vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer) failed"),
+             o.err.constData());
+    QVERIFY2(o.err.contains("nothing was written"), o.err.constData());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("an earlier capture\n"));
+}
+
+void tst_vk7248cli_runCommands::failingCallsOfTheSessionAreReported_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("callText");
+    QTest::newRow("a close the driver refuses")
+        << "vk7248_close" << QStringList{"read", "1"} << "vk7248_close (d_vi)";
+    QTest::newRow("a close after a run")
+        << "vk7248_close" << QStringList{"generate", "1=aa55", "--once", "--rate", "100k"}
+        << "vk7248_close (d_vi)";
+    QTest::newRow("the FIFO size of an acquisition")
+        << "vk7248_getFifoSize"
+        << QStringList{"acquire", "--groups", "1", "--scans", "50", "--rate", "100k", "-o", "-"}
+        << "vk7248_getFifoSize(d_vi, &fifoSize)";
+    QTest::newRow("the FIFO size of a generation")
+        << "vk7248_getFifoSize" << QStringList{"generate", "1=aa55", "--once", "--rate", "100k"}
+        << "vk7248_getFifoSize(d_vi, &fifoSize)";
+}
+
+// Calls around the work fail too: each is reported with the call and the
+// driver's words, and the tool ends with 3 even when the work itself was
+// done (its output is still given).
+void tst_vk7248cli_runCommands::failingCallsOfTheSessionAreReported()
+{
+    QFETCH(QString, call);
+    QFETCH(QStringList, words);
+    QFETCH(QString, callText);
+    Tool tool(cardBench(QStringLiteral(R"(, "faults": [{"call": "%1", "status": "VI_ERROR_TMO"}])")
+                            .arg(call)
+                            .toLatin1()));
+    QStringList arguments = words;
+    arguments.insert(1, "-a");
+    arguments.insert(2, "VXI0::3::INSTR");
+    arguments.insert(3, "-c");
+    arguments.insert(4, "1");
+    const Outcome o = tool.run(arguments);
+    QCOMPARE(o.status, 3);
+    QVERIFY2(o.err.contains((callText + " failed due to [").toLatin1()), o.err.constData());
+    if (words.first() == "read")
+        QCOMPARE(o.out, QByteArray("0x3C\n"));
+    if (words.first() == "acquire")
+        QVERIFY(o.out.contains("scan,time_s,G1"));
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248cli_runCommands)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
 #include <vector>
 
 using namespace benchtest;
@@ -934,6 +935,69 @@ private slots:
         QCOMPARE(vk7248_init(kCarrier, 4, 1, 1, &vi), vk7248_WARN_NSUP_ID_QUERY);
         QVERIFY(vi != 0);
         vk7248_close(vi);
+    }
+
+    // ---- one caller per session ----
+
+    void overlappingCallsOnASessionAreCaught_data()
+    {
+        QTest::addColumn<QString>("held");   // the call in progress
+        QTest::addColumn<QString>("second"); // the one that comes meanwhile
+        QTest::addColumn<bool>("sameSession");
+        QTest::newRow("a query while a query is out") << "vk7248_checkAsyncIO"
+                                                      << "vk7248_checkAsyncIO" << true;
+        QTest::newRow("a write while a query is out") << "vk7248_checkAsyncIO"
+                                                      << "vk7248_writeAsyncIO" << true;
+        QTest::newRow("a stop while a read is out") << "vk7248_readGroup"
+                                                    << "vk7248_stopAsyncIO" << true;
+        QTest::newRow("another session: allowed") << "vk7248_checkAsyncIO"
+                                                  << "vk7248_checkAsyncIO" << false;
+    }
+    // Two calls at once on one driver session break the driver's contract,
+    // whatever the bench's own lock does with them: the bench sees the
+    // second while the first has not returned (its call time and a hold
+    // included), counts it and names both. Calls on two sessions may
+    // overlap.
+    void overlappingCallsOnASessionAreCaught()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, second);
+        QFETCH(bool, sameSession);
+        const bool aborts = bench().abortsOnOverlap();
+        bench().setAbortOnOverlap(false);
+        ViSession other = 0;
+        if (!sameSession)
+            QCOMPARE(vk7248_init(kCarrier, 4, 1, 1, &other), VI_SUCCESS);
+        const size_t before = bench().overlappingCalls();
+        bench().holdNextCall(held.toStdString());
+        std::thread first([&] { callByName(held, m_vi); });
+        QTRY_VERIFY(bench().callHeld());
+        callByName(second, sameSession ? m_vi : other);
+        bench().releaseHeldCall();
+        first.join();
+        const size_t after = bench().overlappingCalls();
+        bench().setAbortOnOverlap(aborts);
+        if (other)
+            vk7248_close(other);
+        QCOMPARE(after - before, size_t(sameSession ? 1 : 0));
+        if (sameSession) {
+            const std::string named = bench().lastOverlappingCall();
+            QVERIFY2(named.find(second.toStdString()) != std::string::npos, named.c_str());
+            QVERIFY2(named.find(held.toStdString()) != std::string::npos, named.c_str());
+        }
+    }
+
+    // The calls on a session, in the order they were made.
+    void recordsTheCallsInOrder()
+    {
+        bench().recordCalls(true);
+        ViInt16 v = 0;
+        vk7248_readGroup(m_vi, 1, &v);
+        vk7248_stopAsyncIO(m_vi, 0);
+        const std::vector<std::string> calls = bench().recordedCalls();
+        bench().recordCalls(false);
+        QCOMPARE(calls, (std::vector<std::string>{"vk7248_readGroup", "vk7248_stopAsyncIO"}));
+        QVERIFY(bench().recordedCalls().empty());
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include "../platform/BenchTestSupport.h"
 #include "vk7248.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_patternRun.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace tabtest {
@@ -45,6 +48,18 @@ inline ViSession openCard()
     if (vk7248_init(kCarrier, 1, 1, 1, &vi) != VI_SUCCESS)
         return 0;
     return vi;
+}
+
+// The card object of a session the test opened: one per session, as the
+// panel has, kept for the test program's life (the bench never hands out a
+// session's number twice).
+inline vk7248fp_card *cardOf(ViSession vi)
+{
+    static std::map<ViSession, std::unique_ptr<vk7248fp_card>> cards;
+    std::unique_ptr<vk7248fp_card> &card = cards[vi];
+    if (!card)
+        card = std::make_unique<vk7248fp_card>(vi);
+    return card.get();
 }
 
 inline QString driverText(ViStatus status)
@@ -124,8 +139,9 @@ private:
             pass(passes);
         if (!run)
             return;
-        benchtest::bench().advanceClock(step > 0 ? step : run->lastWaitNs());
-        run->step();
+        const int64_t elapsed = step > 0 ? step : run->lastWaitNs();
+        benchtest::bench().advanceClock(elapsed);
+        run->step(elapsed);
     }
 
     QPointer<vk7248fp_patternRun> run;

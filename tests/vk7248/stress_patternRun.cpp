@@ -1,15 +1,18 @@
 // Pattern runs under load on the bench's real clock, for ThreadSanitizer: a
 // run's thread makes the driver calls while the owner's thread reads its
-// progress, stops it, abandons it or destroys it, and its reports and end
-// cross to the owner's thread as queued signals; an infinite generation's
-// two lookers are let go at the same moment, look after look. Every run must
-// end with the card stopped and nothing left open. A plain program, so that
-// scripts/run-tsan.sh can build it with ThreadSanitizer with the card's
-// windowless library.
+// progress, stops it, abandons it or destroys it, calls the same card
+// object itself, and its reports and end cross to the owner's thread as
+// queued signals; a stop the card refuses ends the watch a second later.
+// Every run must end with the card stopped and nothing left open, and no
+// two calls may ever meet on the card's session (the bench ends the
+// program if they do). A plain program, so that scripts/run-tsan.sh can
+// build it with ThreadSanitizer with the card's windowless library.
 #include "../common/StressCheck.h"
 #include "SimBench.h"
 #include "vk7248.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_patternRun.h"
+#include "vk7248fp_runPlan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,25 +69,28 @@ int main(int argc, char *argv[])
     std::vector<uint16_t> pattern(6 * 500); // 500 scans of up to six groups
     for (size_t i = 0; i < pattern.size(); ++i)
         pattern[i] = uint16_t(i * 7);
+    vk7248fp_card card(vi);
 
     for (int round = 0; round < 3; ++round) {
         // Stopped by the user.
         for (int kind = 0; kind < 2; ++kind) {
-            vk7248fp_patternRun run(vi);
+            vk7248fp_patternRun run(&card);
             int reports = 0;
             bool finished = false;
             QObject::connect(&run, &vk7248fp_patternRun::driverReport, [&] { ++reports; });
             QObject::connect(&run, &vk7248fp_patternRun::finished, [&] { finished = true; });
-            vk7248fp_patternRun::Settings s;
-            s.groupMask = kind ? 0x15 : 0x03;
-            s.scanRate = 500000.0;
-            s.clkSrc = round == 2 ? 3 : 1;
-            s.kind = kind ? vk7248fp_patternRun::Generation : vk7248fp_patternRun::Acquisition;
-            s.scans = kind ? 500 : 16384;
-            s.infinite = kind == 1;
-            s.pattern = pattern.data();
+            const int clock = round == 2 ? 3 : 1;
+            const vk7248fp_runPlan s =
+                kind ? vk7248fp_runPlan::generation(0x15, clock, 500000.0, 500, true,
+                                                    pattern.data(), 16384)
+                     : vk7248fp_runPlan::acquisition(0x03, clock, 500000.0, 16384, 16384);
             expect(run.start(s), "start");
-            runFor(&run, 60);
+            // The owner calls the same card meanwhile: its calls wait their turn.
+            for (int i = 0; i < 20; ++i) {
+                int16_t value = 0;
+                card.readGroup(4, &value);
+                runFor(&run, 3);
+            }
             run.stop();
             QElapsedTimer waited;
             waited.start();
@@ -94,52 +100,42 @@ int main(int argc, char *argv[])
             expect(!run.isRunning(), "no run after finished");
             expect(cardStopped(vi), "the card stopped after a stop");
         }
-        // Both lookers of an infinite generation let go at once, each time.
+        // A stop the card refuses, again and again: the watch ends a
+        // second later all the same, and says so.
         {
-            using Looker = vk7248fp_patternRun::Looker;
-            vk7248fp_patternRun run(vi);
+            vk7248fp_patternRun run(&card);
             bool finished = false;
+            bool unconfirmed = false;
             QObject::connect(&run, &vk7248fp_patternRun::finished, [&] { finished = true; });
-            run.setPacing(vk7248fp_patternRun::Pacing::Stepped);
-            vk7248fp_patternRun::Settings s;
-            s.kind = vk7248fp_patternRun::Generation;
-            s.groupMask = 0x15;
-            s.scanRate = 10000.0;
-            s.scans = 500;
-            s.infinite = true;
-            s.pattern = pattern.data();
-            expect(run.start(s), "start");
+            QObject::connect(&run, &vk7248fp_patternRun::stopNotConfirmed,
+                             [&] { unconfirmed = true; });
+            expect(run.start(vk7248fp_runPlan::generation(0x15, 1, 10000.0, 500, true,
+                                                          pattern.data(), 16384)),
+                   "start");
+            runFor(&run, 20);
+            bench.failCall("vk7248_stopAsyncIO", VI_ERROR_TMO, -1);
+            run.stop();
             QElapsedTimer waited;
             waited.start();
-            for (int look = 0; look < 200 && waited.elapsed() < 5000;) {
-                if (run.waitsForStep(Looker::First) && run.waitsForStep(Looker::Second)) {
-                    if (++look == 200)
-                        run.stop();
-                    run.step(Looker::First);
-                    run.step(Looker::Second);
-                }
-                (void)run.progress();
-            }
             while (!finished && waited.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            expect(finished, "a run of two lookers finishes");
-            expect(!run.endedInUnderrun(), "no underrun while both look");
-            expect(cardStopped(vi), "the card stopped after a stop");
+            bench.clearFaults();
+            expect(finished, "a run whose stop is refused finishes");
+            expect(unconfirmed, "the refused stop is told");
+            expect(waited.elapsed() >= 900, "the refused stop is tried for a second");
+            vk7248_stopAsyncIO(vi, 0);
         }
         // Abandoned, then destroyed while running.
         for (int end = 0; end < 2; ++end) {
-            auto run = std::make_unique<vk7248fp_patternRun>(vi);
-            vk7248fp_patternRun::Settings s;
-            s.kind = vk7248fp_patternRun::Generation;
-            s.groupMask = 0x3F;
-            s.scanRate = 800000.0;
-            s.scans = 500;
-            s.infinite = true;
-            s.pattern = pattern.data();
-            expect(run->start(s), "start");
+            auto run = std::make_unique<vk7248fp_patternRun>(&card);
+            expect(run->start(vk7248fp_runPlan::generation(0x3F, 1, 800000.0, 500, true,
+                                                           pattern.data(), 16384)),
+                   "start");
             runFor(run.get(), 40);
+            // A window that closes lets the run's thread finish on its own;
+            // the destructor waits for it.
             if (end == 0)
-                run->abandon();
+                run->abandon(false);
             run.reset();
             runFor(nullptr, 5);
             expect(cardStopped(vi), "the card stopped after an abandoned run");

@@ -70,8 +70,6 @@ private slots:
     void closeDuringRun_data();
     void closeDuringRun();
     void destroyedDuringRun();
-    void hardwareIdentity_data();
-    void hardwareIdentity();
     void ticksDoNotPileUpReports();
     void failingPassEndsContinuousMode_data();
     void failingPassEndsContinuousMode();
@@ -80,6 +78,10 @@ private slots:
     void stripsFollowTheCard();
     void exitDuringFailingRunSaysNothingMore_data();
     void exitDuringFailingRunSaysNothingMore();
+    void refusedStopNeverTrapsTheWindow_data();
+    void refusedStopNeverTrapsTheWindow();
+    void closingNeverWaitsForTheCard();
+    void reportsComeOneAtATime();
 
 private:
     // A window on the bench's card, connected through "Auto Find".
@@ -356,6 +358,8 @@ void tst_vk7248fp_App::closeDuringRun()
     }
     for (int i = 0; i < 3; ++i)
         QVERIFY(app->tabs()->isTabEnabled(i));
+    // The closing window left the run's thread to send the stop on its own.
+    run(acquisition)->abandon(true);
     if (!acquisition) {
         // Stopped on the card: nothing more is played.
         const size_t played = benchtest::bench().recordedOutput(kCarrier, 1, 1).size();
@@ -386,60 +390,6 @@ void tst_vk7248fp_App::destroyedDuringRun()
     const size_t played = benchtest::bench().recordedOutput(kCarrier, 1, 1).size();
     benchtest::bench().advanceClock(100 * kMs);
     QCOMPARE(benchtest::bench().recordedOutput(kCarrier, 1, 1).size(), played);
-}
-
-void tst_vk7248fp_App::hardwareIdentity_data()
-{
-    QTest::addColumn<bool>("demo");
-    QTest::addColumn<int>("fault");
-    QTest::newRow("demo") << true << 0;
-    QTest::newRow("card") << false << 0;
-    QTest::newRow("serial number warning") << false << int(vk7248_WARN_NSUP_ID_QUERY);
-    QTest::newRow("serial number error") << false << int(VI_ERROR_TMO);
-}
-
-void tst_vk7248fp_App::hardwareIdentity()
-{
-    QFETCH(bool, demo);
-    QFETCH(int, fault);
-    QVERIFY(benchtest::useBench(cardBench().c_str(), kStart));
-    ViSession vi = demo ? 0 : openCard();
-    QVERIFY(demo || vi);
-    if (fault)
-        benchtest::bench().failCall("vk7248_readSerialNo", fault);
-    ModalAnswerer answerer;
-    answerer.answer(fault < 0 ? "No" : "OK");
-    const vk7248fp_App::Identity id = vk7248fp_App::hardwareIdentity(vi);
-
-    if (demo) {
-        QCOMPARE(id.serialNumber, QString("72489481 (DEMO)"));
-        QCOMPARE(id.revision, QString("1.0.1.0 (DEMO)"));
-        QCOMPARE(id.deviceModel, QString("7248-AA (DEMO)"));
-        QCOMPARE(answerer.seen.size(), 0);
-        return;
-    }
-    ViUInt32 serial = 0;
-    ViChar subtype[vk7248_SUBTYPE_BUFLEN] = {};
-    QCOMPARE(vk7248_readSerialNo(vi, &serial, subtype), VI_SUCCESS);
-    ViChar revision[vk7248_INSTR_REVISION_BUFLEN] = {};
-    vk7248_revision_query(vi, nullptr, revision);
-    vk7248_close(vi);
-
-    QCOMPARE(id.revision, QString::fromLatin1(revision));
-    QVERIFY(!id.revision.isEmpty());
-    if (fault < 0) {
-        // After an error the outputs are undefined: the box says unknown.
-        QCOMPARE(id.serialNumber, QString("unknown"));
-        QCOMPARE(id.deviceModel, QString("7248 (model unknown)"));
-        QCOMPARE(answerer.seen.size(), 1);
-        QCOMPARE(answerer.seen[0].text,
-                 errorBoxText("vk7248_readSerialNo(d_vi, &serialNumber, subtype)", fault));
-        return;
-    }
-    QCOMPARE(id.serialNumber, QString::asprintf("%08lx", static_cast<unsigned long>(serial)));
-    QCOMPARE(id.serialNumber.size(), 8);
-    QCOMPARE(id.deviceModel, QString("7248-%1").arg(QString::fromLatin1(subtype)));
-    QCOMPARE(answerer.seen.size(), fault ? 1 : 0);
 }
 
 // A report box runs its own event loop, in which the read/write timer goes on
@@ -634,6 +584,142 @@ void tst_vk7248fp_App::exitDuringFailingRunSaysNothingMore()
     QCOMPARE(answerer.seen[1].text, QString("Do you really want to exit?"));
     QVERIFY(!app->isVisible());
     benchtest::bench().clearFaults();
+}
+
+void tst_vk7248fp_App::refusedStopNeverTrapsTheWindow_data()
+{
+    QTest::addColumn<bool>("acquisition");
+    QTest::addColumn<QString>("card"); // how the card answers the stop
+    for (bool acquisition : {true, false})
+        for (const char *card : {"refuses once", "refuses always", "carrier gone"})
+            QTest::addRow("%s, %s", acquisition ? "acquisition" : "generation", card)
+                << acquisition << QString(card);
+}
+
+// "Stop" always ends a run. A stop the card refuses once is tried again at
+// the next look and the run ends as usual; one it always refuses (or a
+// carrier that no longer answers at all) ends the watch at the user's next
+// "Stop": the button, the other tabs and "Reset Device" come back, and the
+// boxes say once what failed and that the card did not confirm the stop.
+void tst_vk7248fp_App::refusedStopNeverTrapsTheWindow()
+{
+    QFETCH(bool, acquisition);
+    QFETCH(QString, card);
+    QVERIFY(cardWindow());
+    app->show();
+    QPushButton *reset = resetButton(app.get());
+    auto &bench = benchtest::bench();
+    const ViStatus error = card == "carrier gone" ? VI_ERROR_IO : VI_ERROR_TMO;
+    ModalAnswerer answerer;
+    for (int i = 0; i < 4; ++i)
+        answerer.answer("No");
+    int pressedAgainAt = 0;
+    RunStepper stepper(run(acquisition), kEndlessStep, [&](int pass) {
+        if (pass == 3) {
+            bench.failCall("vk7248_stopAsyncIO", error, card == "refuses once" ? 1 : -1);
+            if (card == "carrier gone")
+                for (const char *call : {"vk7248_checkAsyncIO", "vk7248_writeAsyncIO",
+                                         "vk7248_readAsyncIO", "vk7248_getGroupsDirection"})
+                    bench.failCall(call, error, -1);
+            runButton(acquisition)->click();
+        }
+        if (pass == 8 && runButton(acquisition)->text() == "Stop") {
+            pressedAgainAt = pass;
+            runButton(acquisition)->click();
+        }
+        QVERIFY2(pass < 100, "the run outlived two presses of Stop");
+    });
+    startEndlessRun(acquisition);
+    QVERIFY(waitForRunEnd(acquisition));
+    stepper.stop();
+    QTRY_COMPARE(answerer.pending(), 4 - answerer.seen.size());
+    QCoreApplication::processEvents();
+    bench.clearFaults();
+
+    QCOMPARE(runButton(acquisition)->text(), QString(acquisition ? "Acquire" : "Generate"));
+    QVERIFY(reset->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(app->tabs()->isTabEnabled(i));
+    QStringList texts;
+    for (const ModalAnswerer::Seen &seen : answerer.seen)
+        texts << seen.text;
+    const QString stopBox = errorBoxText("vk7248_stopAsyncIO (d_vi, 0)", error);
+    QCOMPARE(texts.count(stopBox), 1);
+    const bool unconfirmed = card != "refuses once";
+    QCOMPARE(pressedAgainAt, unconfirmed ? 8 : 0);
+    QCOMPARE(texts.filter("did not confirm the stop").size(), unconfirmed ? 1 : 0);
+    QCOMPARE(texts.size(), card == "carrier gone" ? 4 : unconfirmed ? 2 : 1);
+}
+
+// Closing the window while the card holds a call (a slow carrier): the
+// window goes at once; the run's thread sends the stop once the card
+// answers, and the session is closed after it.
+void tst_vk7248fp_App::closingNeverWaitsForTheCard()
+{
+    QVERIFY(cardWindow());
+    app->show();
+    ModalAnswerer answerer;
+    answerer.answer("Yes");
+    auto &bench = benchtest::bench();
+    RunStepper stepper(run(false), kEndlessStep, [&](int pass) {
+        if (pass == 3)
+            bench.holdNextCall("vk7248_checkAsyncIO");
+    });
+    startEndlessRun(false);
+    QTRY_VERIFY(bench.callHeld());
+    app->close(); // returns with the call still held
+    QVERIFY(!app->isVisible());
+    QVERIFY(bench.callHeld());
+    QVERIFY(!app->generationTab()->isRunning());
+    bench.releaseHeldCall();
+    stepper.stop();
+    app.reset(); // waits for the run's stop, then closes the session
+    QCOMPARE(benchtest::bench().openObjects(), size_t(0));
+    const size_t played = benchtest::bench().recordedOutput(kCarrier, 1, 1).size();
+    benchtest::bench().advanceClock(100 * kMs);
+    QCOMPARE(benchtest::bench().recordedOutput(kCarrier, 1, 1).size(), played);
+}
+
+// A run's failures and the read of the directions after it go through one
+// queue: one box at a time, each failure once.
+void tst_vk7248fp_App::reportsComeOneAtATime()
+{
+    QVERIFY(cardWindow());
+    app->show();
+    auto &bench = benchtest::bench();
+    int openAtOnce = 0;
+    ModalAnswerer answerer;
+    for (int i = 0; i < 3; ++i)
+        answerer.act([&](QDialog *d) {
+            int boxes = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox *>(w) && w->isVisible())
+                    ++boxes;
+            openAtOnce = std::max(openAtOnce, boxes);
+            d->reject();
+        });
+    RunStepper stepper(run(true), kEndlessStep, [&](int pass) {
+        if (pass == 3) {
+            bench.failCall("vk7248_checkAsyncIO", VI_ERROR_TMO, 2);
+            bench.failCall("vk7248_getGroupsDirection", VI_ERROR_TMO, -1);
+        }
+        if (pass == 10)
+            runButton(true)->click();
+    });
+    startEndlessRun(true);
+    QVERIFY(waitForRunEnd(true));
+    stepper.stop();
+    QTRY_COMPARE(answerer.seen.size(), 2);
+    QCoreApplication::processEvents();
+    bench.clearFaults();
+    QCOMPARE(openAtOnce, 1);
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].text,
+             errorBoxText("vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)", VI_ERROR_TMO));
+    QCOMPARE(answerer.seen[1].text,
+             errorBoxText("vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2], "
+                          "&grpDir[3], &grpDir[4], &grpDir[5])",
+                          VI_ERROR_TMO));
 }
 
 QTEST_MAIN(tst_vk7248fp_App)

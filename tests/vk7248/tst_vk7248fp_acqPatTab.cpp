@@ -108,7 +108,7 @@ vk7248fp_acqPatTab *tst_vk7248fp_acqPatTab::benchTab(int fifoSize)
     vi = openCard();
     if (!vi)
         return nullptr;
-    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, vi);
+    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, cardOf(vi));
     return tab.get();
 }
 
@@ -466,7 +466,9 @@ void tst_vk7248fp_acqPatTab::faultsAreReported()
     QCOMPARE(answerer.seen[0].text, errorBoxText(callText, error));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(answerer.seen[0].buttons, (QStringList{"Yes", "No"}));
-    QCOMPARE(signal.count(), runs ? 2 : 0);
+    // The tab runs from the click on; a start the card refuses ends it at
+    // once, with no look at the card.
+    QCOMPARE(signal.count(), 2);
     QCOMPARE(t->acquireButton()->text(), QString("Acquire"));
     QVERIFY(t->setupButton()->isEnabled());
     QVERIFY(!t->isRunning());
@@ -533,7 +535,7 @@ void tst_vk7248fp_acqPatTab::largeFifoStaysInsideBuffer()
     QVERIFY(benchtest::bench().setReportedFifoSize(kCarrier, 1, reported));
     vi = openCard();
     QVERIFY(vi);
-    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, vi);
+    tab = std::make_unique<vk7248fp_acqPatTab>(nullptr, cardOf(vi));
     chooseGroups(tab->setupDialog(), mask);
     QSpinBox *scans = tab->setupDialog()->numOfScansBox();
     QCOMPARE(scans->maximum(), maxScans);

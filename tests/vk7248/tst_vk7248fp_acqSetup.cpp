@@ -66,7 +66,7 @@ private:
 
 void tst_vk7248fp_acqSetup::init()
 {
-    dialog = std::make_unique<vk7248fp_acqSetup>(nullptr, 0);
+    dialog = std::make_unique<vk7248fp_acqSetup>(nullptr, nullptr);
 }
 
 void tst_vk7248fp_acqSetup::cleanup()
@@ -289,7 +289,7 @@ void tst_vk7248fp_acqSetup::failingFifoSize()
     QVERIFY(benchtest::bench().failCall("vk7248_getFifoSize", status, 1));
     ModalAnswerer answerer;
     answerer.answer(status < 0 ? "No" : "OK");
-    vk7248fp_acqSetup failing(nullptr, vi);
+    vk7248fp_acqSetup failing(nullptr, tabtest::cardOf(vi));
     QCOMPARE(answerer.seen.size(), 1);
     QTEST(answerer.seen[0].title, "boxTitle");
     const QString driverText = tabtest::driverText(status);

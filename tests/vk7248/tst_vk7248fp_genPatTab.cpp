@@ -118,6 +118,8 @@ private slots:
     void clockSourcesReachTheCard();
     void destroyedDuringRun();
     void runGoesOnUnderModalBox();
+    void startWarningLosesNoScan();
+    void windowNeverWaitsForTheCard();
     void stopReleasedAfterTheEndStartsNothing();
     void capturePlaysBackFromFile_data();
     void capturePlaysBackFromFile();
@@ -155,7 +157,7 @@ vk7248fp_genPatTab *tst_vk7248fp_genPatTab::benchTab()
     vi = openCard();
     if (!vi)
         return nullptr;
-    tab = std::make_unique<vk7248fp_genPatTab>(nullptr, vi);
+    tab = std::make_unique<vk7248fp_genPatTab>(nullptr, cardOf(vi));
     return tab.get();
 }
 
@@ -523,7 +525,9 @@ void tst_vk7248fp_genPatTab::faultsAreReported()
             errorBoxText("vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, "
                          "scansCollected, daqBuffer)",
                          call == "vk7248_startPatternGen" ? error : vk7248_ERROR_GROUP_NOT_OUTPUT));
-        QCOMPARE(signal.count(), 0);
+        // The tab ran from the click on; the refused start ended it with
+        // no look at the card.
+        QCOMPARE(signal.count(), 2);
         QCOMPARE(t->countLabel()->text(), QString("0"));
         QCOMPARE(t->stateLabel()->text(), QString("Idle"));
         return;
@@ -649,6 +653,75 @@ void tst_vk7248fp_genPatTab::runGoesOnUnderModalBox()
     }
 }
 
+// A start the card takes with a warning ("rate coerced", say): the warning
+// box stays open for seconds of the card's time while the run refills the
+// FIFO behind it, so nothing plays dry; the card plays the pattern scan for
+// scan until the user stops it.
+void tst_vk7248fp_genPatTab::startWarningLosesNoScan()
+{
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{6, 0, 0, 0, 0, 0}, 8192, true, 833.0});
+    benchtest::bench().failCall("vk7248_startPatternGen", vk7248_WARN_NSUP_ID_QUERY, 1);
+    ModalAnswerer answerer;
+    QPointer<QDialog> box;
+    answerer.act([&](QDialog *d) { box = d; });
+    int looksUnderBox = 0;
+    RunStepper stepper(t->patternRun(), 0, [&](int pass) {
+        if (box && box->isVisible())
+            ++looksUnderBox;
+        // 3 s of the card's time at a look every 3.9 ms.
+        if (pass == 800 && box)
+            box->accept();
+        if (pass == 820)
+            t->generateButton()->click();
+    });
+    t->generateButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    stepper.stop();
+
+    QVERIFY2(looksUnderBox > 700, qPrintable(QString::number(looksUnderBox)));
+    QCOMPARE(answerer.seen.size(), 1); // the warning; no underrun
+    QCOMPARE(answerer.seen[0].text,
+             QString("Warning: [%1]").arg(driverText(vk7248_WARN_NSUP_ID_QUERY)));
+    const std::vector<uint8_t> played = recorded(1);
+    QVERIFY(played.size() >= 1000000); // what the bench keeps of a run
+    const std::vector<uint8_t> p = groupPattern(t->patternBuffer(), 8192, 1, 0);
+    for (size_t i = 0; i < played.size(); ++i)
+        QCOMPARE(played[i], p[i % 8192]);
+}
+
+// Every call of a run is made on the run's thread: with the card holding a
+// call (a slow carrier), the click that starts the run, the one that stops
+// it and the window's own work return at once; the tab shows "Stop" from
+// the click on, and the run goes on once the card answers.
+void tst_vk7248fp_genPatTab::windowNeverWaitsForTheCard()
+{
+    vk7248fp_genPatTab *t = benchTab();
+    QVERIFY(t);
+    setUp(t, Setup{{6, 0, 0, 0, 0, 0}, 20, true, 100.0});
+    auto &bench = benchtest::bench();
+    for (const char *held : {"vk7248_getGroupsDirection", "vk7248_startPatternGen"}) {
+        bench.holdNextCall(held);
+        RunStepper stepper(t->patternRun(), 1 * kMs);
+        t->generateButton()->click(); // returns with the call still held
+        QTRY_VERIFY(bench.callHeld());
+        QCOMPARE(t->generateButton()->text(), QString("Stop"));
+        QVERIFY(!t->setupButton()->isEnabled());
+        bench.releaseHeldCall();
+        QTRY_VERIFY(t->patternRun()->progress().looks > 3);
+        bench.holdNextCall("vk7248_stopAsyncIO");
+        t->generateButton()->click();
+        QTRY_VERIFY(bench.callHeld());
+        QVERIFY(t->isRunning()); // the stop is out; the run ends once it is back
+        bench.releaseHeldCall();
+        QVERIFY(waitForRunEnd(t));
+        stepper.stop();
+        QCOMPARE(t->generateButton()->text(), QString("Generate"));
+        QVERIFY(t->patternRun()->stopConfirmed());
+    }
+}
+
 // The button went down as "Stop" and came up after the run had ended by
 // itself: the click starts no new run.
 void tst_vk7248fp_genPatTab::stopReleasedAfterTheEndStartsNothing()
@@ -693,7 +766,7 @@ void tst_vk7248fp_genPatTab::capturePlaysBackFromFile()
     QFETCH(QString, name);
     vk7248fp_genPatTab *t = benchTab();
     QVERIFY(t);
-    vk7248fp_acqPatTab acq(nullptr, vi);
+    vk7248fp_acqPatTab acq(nullptr, cardOf(vi));
     for (int g = 0; g < 6; ++g)
         acq.setupDialog()->groupCheckBox(g)->setChecked(g == 0 || g == 2);
     acq.setupDialog()->setNumOfScansMax();
@@ -812,8 +885,9 @@ void tst_vk7248fp_genPatTab::clockSourcesReachTheCard()
     QCOMPARE(start.rate, 250000.0);
     QCOMPARE(start.mask, 0x12);
     QCOMPARE(start.status, int(VI_SUCCESS));
-    // An infinite run starts with the FIFO full: two pairs, 8192 scans.
-    QCOMPARE(start.scans, infinite ? 8192 : 50);
+    // An infinite run starts with half the FIFO, what surely fits: two
+    // pairs, 4096 scans.
+    QCOMPARE(start.scans, infinite ? 4096 : 50);
 }
 
 QTEST_MAIN(tst_vk7248fp_genPatTab)

@@ -94,7 +94,7 @@ void tst_vk7248fp_genSetup::initTestCase()
 
 void tst_vk7248fp_genSetup::init()
 {
-    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, 0);
+    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, nullptr);
 }
 
 void tst_vk7248fp_genSetup::cleanup()
@@ -595,7 +595,7 @@ void tst_vk7248fp_genSetup::signalsSentElsewhereAndRemembered()
         "Loaded \"bus.csv\" (CSV): 3 scans, groups 1, 3, no rate stated."));
 
     // A fresh dialog, the same file name and signals: the same places.
-    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, 0);
+    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, nullptr);
     QVERIFY(dialog->loadFile(path));
     QCOMPARE(dialog->loadedPattern()->groupMask, 0x05);
     QCOMPARE(

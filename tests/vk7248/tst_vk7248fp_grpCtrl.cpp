@@ -205,7 +205,7 @@ void tst_vk7248fp_grpCtrl::directionKeptPerGroup()
              VI_SUCCESS);
     // A warning on the write shows whether it happened at all.
     benchtest::bench().failCall("vk7248_setGroupsDirection", vk7248_WARN_NSUP_ID_QUERY);
-    vk7248fp_grpCtrl strip(gId, vi);
+    vk7248fp_grpCtrl strip(gId, tabtest::cardOf(vi));
     ModalAnswerer answerer;
     answerer.answer("OK");
     choose(strip, index);
@@ -228,7 +228,7 @@ void tst_vk7248fp_grpCtrl::writeDrivesSwitches()
 {
     QFETCH(QList<int>, up);
     QVERIFY(openBenchCard());
-    vk7248fp_grpCtrl strip(3, vi);
+    vk7248fp_grpCtrl strip(3, tabtest::cardOf(vi));
     choose(strip, 1);
     for (int k : up)
         strip.outputSwitch(k)->setValue(1);
@@ -241,7 +241,7 @@ void tst_vk7248fp_grpCtrl::writeDrivesSwitches()
 void tst_vk7248fp_grpCtrl::readLightsFromStimulus()
 {
     QVERIFY(openBenchCard());
-    vk7248fp_grpCtrl strip(3, vi); // group 4 alternates 165 / 90 every 10 us
+    vk7248fp_grpCtrl strip(3, tabtest::cardOf(vi)); // group 4 alternates 165 / 90 every 10 us
     strip.actionButton()->click();
     ViInt16 now = 0;
     QCOMPARE(vk7248_readGroup(vi, vk7248_8BIT_GROUP1 + 3, &now), VI_SUCCESS);
@@ -294,7 +294,7 @@ void tst_vk7248fp_grpCtrl::failuresReported()
     QFETCH(int, index);
     QFETCH(QString, callText);
     QVERIFY(openBenchCard());
-    vk7248fp_grpCtrl strip(1, vi); // group 2: constant 0
+    vk7248fp_grpCtrl strip(1, tabtest::cardOf(vi)); // group 2: constant 0
     for (int k = 0; k < 8; ++k)
         strip.inputLed(k)->setValue(1);
 

@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
 
     vk7248cli_signals interrupts;
     vk7248cli_cardCommands card(stdout, stderr);
+    card.watchSignals(&interrupts);
     vk7248cli_runCommands runs(stdout, stderr, &interrupts);
     int status = vk7248cli_command::UsageError;
     if (command == QLatin1String("list"))

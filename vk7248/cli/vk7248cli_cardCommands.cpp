@@ -1,28 +1,25 @@
 #include "vk7248cli_cardCommands.h"
 
 #include "vk5927fp_resourceSearch.h"
-#include "vk7248.h"
 #include "vk7248_fc.h"
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
+#include "vk7248cli_signals.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_patternMath.h"
-#include "vk7248fp_statusText.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 namespace parse = vk7248cli_parse;
 
 namespace {
-using vk7248fp_statusText::getDirectionsCall;
-using vk7248fp_statusText::getFifoSizeCall;
-using vk7248fp_statusText::readGroupCall;
-using vk7248fp_statusText::readSerialNoCall;
-using vk7248fp_statusText::setDirectionsCall;
-using vk7248fp_statusText::writeGroupCall;
-
 QCommandLineOption jsonOption()
 {
     return {QStringLiteral("json"), QStringLiteral("Print JSON instead of text.")};
@@ -34,19 +31,6 @@ QString hexByte(int value)
            QString::number(value & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 } // namespace
-
-bool vk7248cli_cardCommands::directions(uint32_t vi, int16_t dir[6])
-{
-    return check(
-        vk7248_getGroupsDirection(vi, &dir[0], &dir[1], &dir[2], &dir[3], &dir[4], &dir[5]),
-        QString::fromLatin1(getDirectionsCall));
-}
-
-bool vk7248cli_cardCommands::setDirections(uint32_t vi, const int16_t dir[6])
-{
-    return check(vk7248_setGroupsDirection(vi, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]),
-                 QString::fromLatin1(setDirectionsCall));
-}
 
 int vk7248cli_cardCommands::list(const QStringList &arguments)
 {
@@ -63,13 +47,28 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
     if (!words(parser).isEmpty())
         return usageError(parser, QStringLiteral("list takes no further words"));
 
+    // The search opens carriers, some far away; it runs on a thread of its
+    // own, so that a signal ends it, and the process, at once.
     vk7248_fc card;
     vk5927fp_resourceSearch search(&card);
     QVector<resourceInfo_t> resources;
-    if (search.begin()) {
-        search.queryNetwork().waitForFinished();
-        resources = search.results();
+    // Not a thread of the global pool: the network queries run there.
+    std::atomic<bool> done{false};
+    std::thread searching([&search, &resources, &done] {
+        if (search.begin()) {
+            search.queryNetwork().waitForFinished();
+            resources = search.results();
+        }
+        done = true;
+    });
+    while (!done) {
+        if (interrupted()) {
+            searching.detach();
+            m_signals->endAsSignalled();
+        }
+        QThread::msleep(10);
     }
+    searching.join();
     QJsonArray json;
     QStringList rows;
     for (const resourceInfo_t &r : qAsConst(resources)) {
@@ -117,41 +116,36 @@ int vk7248cli_cardCommands::info(const QStringList &arguments)
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
         return opened;
-    const uint32_t vi = session.vi();
+    vk7248fp_card *card = session.card();
 
-    ViUInt32 serial = 0;
-    char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
-    const bool serialRead =
-        check(vk7248_readSerialNo(vi, &serial, subtype), QString::fromLatin1(readSerialNoCall));
-    subtype[vk7248_SUBTYPE_BUFLEN] = 0;
-    char revision[vk7248_INSTR_REVISION_BUFLEN + 1] = {};
-    char driverRevision[vk7248_DRIVER_REVISION_BUFLEN + 1] = {};
-    check(vk7248_revision_query(vi, driverRevision, revision),
-          QStringLiteral("vk7248_revision_query (d_vi, driverRevision, instrRevision)"));
-    revision[vk7248_INSTR_REVISION_BUFLEN] = 0;
-    driverRevision[vk7248_DRIVER_REVISION_BUFLEN] = 0;
-    ViInt16 fifo = 0;
-    const ViStatus fifoStatus = vk7248_getFifoSize(vi, &fifo);
-    check(fifoStatus, QString::fromLatin1(getFifoSizeCall));
+    vk7248fp_card::Result serialRead;
+    const vk7248fp_card::Identity id = card->identity(&serialRead);
+    check(serialRead);
+    QString revision;
+    QString driverRevision;
+    if (!interrupted())
+        check(card->revision(&revision, &driverRevision));
+    std::optional<int> fifo;
+    if (!interrupted())
+        check(card->fifoSize(&fifo));
+    closeCard(session);
+    if (interrupted())
+        return failure();
 
-    const QString serialText = serialRead
-                                   ? QString::asprintf("%08lx", static_cast<unsigned long>(serial))
-                                   : QStringLiteral("unknown");
-    const QString model = serialRead ? QStringLiteral("7248-%1").arg(QString::fromLatin1(subtype))
-                                     : QStringLiteral("7248 (model unknown)");
-    const int fifoWords = vk7248fp_patternMath::workingFifoSize(fifo, fifoStatus);
+    const QString serialText = id.serialNumber;
+    const QString model = id.deviceModel;
+    const int fifoWords = fifo.value_or(vk7248fp_patternMath::defaultFifoSize);
     if (parser.isSet(QStringLiteral("json"))) {
         const QJsonObject o{{QStringLiteral("serialNumber"), serialText},
-                            {QStringLiteral("revision"), QString::fromLatin1(revision)},
+                            {QStringLiteral("revision"), revision},
                             {QStringLiteral("model"), model},
-                            {QStringLiteral("driverRevision"), QString::fromLatin1(driverRevision)},
+                            {QStringLiteral("driverRevision"), driverRevision},
                             {QStringLiteral("fifoSize"), fifoWords}};
         writeOut(QJsonDocument(o).toJson(QJsonDocument::Indented));
     } else {
         writeOut(QStringLiteral("serial number    %1\nrevision         %2\nmodel            "
                                 "%3\ndriver revision  %4\nFIFO size        %5 words\n")
-                     .arg(serialText, QString::fromLatin1(revision), model,
-                          QString::fromLatin1(driverRevision))
+                     .arg(serialText, revision, model, driverRevision)
                      .arg(fifoWords));
     }
     return failure();
@@ -186,19 +180,22 @@ int vk7248cli_cardCommands::dir(const QStringList &arguments)
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
         return opened;
-    int16_t d[6] = {};
-    // After a failed read the other groups' directions are not known; writing
-    // guesses back could turn a group around that drives something.
-    if (!directions(session.vi(), d))
-        return failure();
+    vk7248fp_card *card = session.card();
     if (group) {
-        if (d[*group - 1] != *wanted) {
-            d[*group - 1] = int16_t(*wanted);
-            if (!setDirections(session.vi(), d))
-                return failure();
-        }
+        // The card object's rule: after a failed read nothing is written,
+        // and nothing when the group already has that direction.
+        const vk7248fp_card::DirectionChange change =
+            card->setGroupsDirection(1 << (*group - 1), int16_t(*wanted), true);
+        if (check(change.read) && change.write)
+            check(*change.write);
+        closeCard(session);
         return failure();
     }
+    int16_t d[6] = {};
+    const bool read = check(card->getDirections(d));
+    closeCard(session);
+    if (!read || interrupted())
+        return failure();
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject o;
         for (int g = 0; g < 6; ++g)
@@ -243,13 +240,15 @@ int vk7248cli_cardCommands::read(const QStringList &arguments)
     QString text;
     QJsonObject json;
     for (int g : groups) {
-        ViInt16 value = 0;
-        if (!check(vk7248_readGroup(session.vi(), ViUInt16(vk7248_8BIT_GROUP1 + g - 1), &value),
-                   QString::fromLatin1(readGroupCall)))
+        int16_t value = 0;
+        if (interrupted() || !check(session.card()->readGroup(g - 1, &value))) {
+            closeCard(session);
             return failure();
+        }
         text += hexByte(value) + QLatin1Char('\n');
         json.insert(QString::number(g), value & 0xFF);
     }
+    closeCard(session);
     writeOut(parser.isSet(QStringLiteral("json"))
                  ? QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n'
                  : text.toUtf8());
@@ -290,9 +289,12 @@ int vk7248cli_cardCommands::write(const QStringList &arguments)
     if (const int opened = openCard(parser, session))
         return opened;
 
+    vk7248fp_card *card = session.card();
     int16_t d[6] = {};
-    if (!directions(session.vi(), d))
+    if (!check(card->getDirections(d))) {
+        closeCard(session);
         return failure();
+    }
     int inputs = 0;
     for (int g = 0; g < 6; ++g)
         if ((mask >> g) & 1 && d[g] == 0)
@@ -307,18 +309,21 @@ int vk7248cli_cardCommands::write(const QStringList &arguments)
                                    "switches it to output)")
                         .arg(names.join(QStringLiteral(", "))));
             setFailure(DriverFailure);
+            closeCard(session);
             return failure();
         }
         for (int g = 0; g < 6; ++g)
             if ((inputs >> g) & 1)
                 d[g] = 1;
-        if (!setDirections(session.vi(), d))
+        if (interrupted() || !check(card->setDirections(d))) {
+            closeCard(session);
             return failure();
+        }
     }
-    for (const auto &[g, value] : writes)
-        if (!check(vk7248_writeGroup(session.vi(), ViUInt16(vk7248_8BIT_GROUP1 + g - 1),
-                                     ViInt16(value)),
-                   QString::fromLatin1(writeGroupCall)))
-            return failure();
+    for (const auto &[g, value] : writes) {
+        if (interrupted() || !check(card->writeGroup(g - 1, int16_t(value))))
+            break;
+    }
+    closeCard(session);
     return failure();
 }

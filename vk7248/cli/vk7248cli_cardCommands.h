@@ -18,11 +18,6 @@ public:
     int dir(const QStringList &arguments);
     int read(const QStringList &arguments);
     int write(const QStringList &arguments);
-
-private:
-    // The six directions as the card reports them; false after a failure.
-    bool directions(uint32_t vi, int16_t dir[6]);
-    bool setDirections(uint32_t vi, const int16_t dir[6]);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
+#include "vk7248cli_signals.h"
 #include "vk7248fp_statusText.h"
 
 #include <QCommandLineParser>
@@ -102,7 +103,7 @@ int vk7248cli_command::openCard(const QCommandLineParser &parser, vk7248cli_sess
     if (!fc)
         return usageError(parser,
                           QStringLiteral("the card's position is missing or wrong (-c 1..8)"));
-    const int32_t status = session.open(descriptor, *fc);
+    const int32_t status = session.open(descriptor, *fc, m_signals);
     if (status < 0) {
         message(QStringLiteral("FC %1 on %2 is unavailable: %3")
                     .arg(*fc)
@@ -112,6 +113,17 @@ int vk7248cli_command::openCard(const QCommandLineParser &parser, vk7248cli_sess
     if (status > 0)
         message(st::warningText(st::driverText(status)));
     return Done;
+}
+
+void vk7248cli_command::closeCard(vk7248cli_session &session)
+{
+    const vk7248fp_card::Result closed = session.close();
+    check(closed.status, QString::fromLatin1(closed.call));
+}
+
+bool vk7248cli_command::interrupted() const
+{
+    return m_signals && m_signals->received();
 }
 
 bool vk7248cli_command::check(int32_t status, const QString &callText)

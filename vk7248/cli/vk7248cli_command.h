@@ -1,6 +1,8 @@
 #ifndef VK7248CLI_COMMAND_H
 #define VK7248CLI_COMMAND_H
 
+#include "vk7248fp_card.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,7 @@
 
 class QCommandLineParser;
 class vk7248cli_session;
+class vk7248cli_signals;
 
 // What every command of the card tool shares: its exit statuses, messages on
 // standard error, data on standard output, the address options and the
@@ -22,6 +25,10 @@ public:
     virtual ~vk7248cli_command() = default;
 
     static QString programName() { return QStringLiteral("vk7248-cli"); }
+
+    // Ctrl+C, SIGTERM and SIGHUP: an open or a search they interrupt ends
+    // the process at once; other work stops at its next call.
+    void watchSignals(vk7248cli_signals *interrupts) { m_signals = interrupts; }
 
 protected:
     // "vk7248-cli: <text>" on standard error.
@@ -47,10 +54,18 @@ protected:
     // Opens the card the address options name; Done, UsageError or
     // Unavailable (with the driver's words).
     int openCard(const QCommandLineParser &parser, vk7248cli_session &session) const;
+    // Closes it, reporting a close the driver refused.
+    void closeCard(vk7248cli_session &session);
+    // A signal came: the work stops where it is.
+    bool interrupted() const;
 
     // Reports a call's non-zero status as the panel words it; an error
     // counts as a driver failure of the command. True unless it is an error.
     bool check(int32_t status, const QString &callText);
+    bool check(const vk7248fp_card::Result &result)
+    {
+        return check(result.status, QString::fromLatin1(result.call));
+    }
     int failure() const { return m_failure; }
     void setFailure(int status)
     {
@@ -60,6 +75,7 @@ protected:
 
     FILE *m_out;
     FILE *m_err;
+    vk7248cli_signals *m_signals = nullptr;
 
 private:
     int m_failure = Done;

@@ -1,6 +1,6 @@
 #include "vk7248cli_parse.h"
 
-#include "vk7248.h"
+#include "vk7248fp_patternMath.h"
 
 #include <cmath>
 
@@ -114,13 +114,13 @@ std::optional<int> clockSource(const QString &text)
 {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("internal"))
-        return vk7248_CLK_INTERNAL;
+        return vk7248fp_patternMath::clockInternal;
     if (t == QLatin1String("motherboard"))
-        return vk7248_CLK_MOTHERBOARD;
+        return vk7248fp_patternMath::clockMotherboard;
     if (t.size() == 8 && t.startsWith(QLatin1String("channel"))) {
         const int n = t.at(7).digitValue();
         if (n >= 1 && n <= 8)
-            return vk7248_CLK_CHANNEL1 + n - 1;
+            return vk7248fp_patternMath::clockChannel1 + n - 1;
     }
     return std::nullopt;
 }
@@ -139,7 +139,8 @@ std::optional<double> scanRate(const QString &text)
     bool ok = false;
     const double rate = t.toDouble(&ok) * factor;
     // The card's top rate is 833.333... kHz; what is typed may round up.
-    if (!ok || !std::isfinite(rate) || rate < vk7248_SCAN_RATE_MIN || rate > vk7248_SCAN_RATE_MAX)
+    if (!ok || !std::isfinite(rate) || rate < vk7248fp_patternMath::scanRateMinHz ||
+        rate > vk7248fp_patternMath::scanRateMaxHz)
         return std::nullopt;
     return rate;
 }

@@ -1,6 +1,5 @@
 #include "vk7248cli_runCommands.h"
 
-#include "vk7248.h"
 #include "vk7248cli_parse.h"
 #include "vk7248cli_session.h"
 #include "vk7248cli_signals.h"
@@ -11,7 +10,7 @@
 #include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternRun.h"
-#include "vk7248fp_statusText.h"
+#include "vk7248fp_runPlan.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -23,18 +22,10 @@
 
 namespace parse = vk7248cli_parse;
 namespace pat = vk7248fp_patternMath;
-namespace st = vk7248fp_statusText;
 namespace cf = vk7248fp_captureFile;
 namespace ff = vk7248fp_fromFileMath;
 
 namespace {
-int cardFifoSize(uint32_t vi)
-{
-    ViInt16 fifo = 0;
-    const ViStatus status = vk7248_getFifoSize(vi, &fifo);
-    return pat::workingFifoSize(fifo, status);
-}
-
 bool hasExtension(const QString &fileName, const char *extension)
 {
     return fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
@@ -53,25 +44,26 @@ bool writable(const QString &path, QString *problem)
     return true;
 }
 
-QString serialNumber(uint32_t vi)
+// The serial number for a file's header; nothing when the card does not say.
+QString serialNumber(vk7248fp_card *card)
 {
-    ViUInt32 serial = 0;
-    char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
-    if (vk7248_readSerialNo(vi, &serial, subtype) < 0)
+    uint32_t serial = 0;
+    if (!card->readSerialNo(&serial, nullptr).ok())
         return QString();
     return QString::asprintf("%08lx", static_cast<unsigned long>(serial));
 }
 } // namespace
 
 vk7248cli_runCommands::vk7248cli_runCommands(FILE *out, FILE *err, vk7248cli_signals *interrupts)
-    : vk7248cli_command(out, err), m_signals(interrupts)
+    : vk7248cli_command(out, err)
 {
+    watchSignals(interrupts);
 }
 
 bool vk7248cli_runCommands::clockOptions(const QCommandLineParser &parser, int &clkSrc,
                                          double &rate, QString &problem) const
 {
-    clkSrc = vk7248_CLK_INTERNAL;
+    clkSrc = pat::clockInternal;
     rate = 10000.0;
     if (parser.isSet(QStringLiteral("clock"))) {
         const std::optional<int> source = parse::clockSource(parser.value(QStringLiteral("clock")));
@@ -84,7 +76,7 @@ bool vk7248cli_runCommands::clockOptions(const QCommandLineParser &parser, int &
         clkSrc = *source;
     }
     if (parser.isSet(QStringLiteral("rate"))) {
-        if (clkSrc != vk7248_CLK_INTERNAL) {
+        if (clkSrc != pat::clockInternal) {
             problem = QStringLiteral("--rate is for the internal clock only");
             return false;
         }
@@ -109,15 +101,32 @@ void vk7248cli_runCommands::listen(vk7248fp_patternRun &run)
         message(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
         setFailure(Underrun);
     });
+    QObject::connect(&run, &vk7248fp_patternRun::stopNotConfirmed, &run, [this] {
+        message(QStringLiteral("the card did not confirm the stop; the run may still be going "
+                               "on the card"));
+        setFailure(DriverFailure);
+    });
+}
+
+bool vk7248cli_runCommands::fifoSize(vk7248fp_card *card, std::optional<int> *words)
+{
+    // A card that does not say still runs: the run finds out what its FIFO
+    // holds as it goes.
+    return check(card->fifoSize(words));
 }
 
 void vk7248cli_runCommands::watch(vk7248fp_patternRun &run, double seconds)
 {
     QEventLoop loop;
     QObject::connect(&run, &vk7248fp_patternRun::finished, &loop, &QEventLoop::quit);
+    // Each signal is a stop; one after a stop the card refused ends the watch.
     QObject::connect(m_signals, &vk7248cli_signals::interrupted, &run, &vk7248fp_patternRun::stop);
+    // A signal that came before the run could hear it.
+    if (m_signals->received())
+        run.stop();
     QTimer timeLimit;
     timeLimit.setSingleShot(true);
+    timeLimit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timeLimit, &QTimer::timeout, &run, &vk7248fp_patternRun::stop);
     if (seconds > 0.0)
         timeLimit.start(int(std::min(seconds * 1000.0, 2e9)));
@@ -207,36 +216,45 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
         return opened;
-    const int most = pat::acquisitionMaxScans(cardFifoSize(session.vi()), *mask).value_or(1);
+    vk7248fp_card *card = session.card();
+    std::optional<int> fifo;
+    fifoSize(card, &fifo);
+    const int most =
+        pat::acquisitionMaxScans(fifo.value_or(pat::defaultFifoSize), *mask).value_or(1);
     const std::optional<int> scans = parse::count(parser.value(QStringLiteral("scans")), most);
-    if (!scans)
+    if (!scans) {
+        closeCard(session);
         return usageError(parser,
                           QStringLiteral("--scans needs 1 to %1 scans for these groups").arg(most));
+    }
 
-    vk7248fp_patternRun run(session.vi());
-    vk7248fp_patternRun::Settings settings;
-    settings.kind = vk7248fp_patternRun::Acquisition;
-    settings.groupMask = *mask;
-    settings.clkSrc = clkSrc;
-    settings.scanRate = rate;
-    settings.scans = *scans;
-    settings.fifoSize = cardFifoSize(session.vi());
+    vk7248fp_patternRun run(card);
     listen(run);
-    if (!run.start(settings))
-        return failure();
-    watch(run, 0.0);
+    if (!interrupted() &&
+        run.start(vk7248fp_runPlan::acquisition(*mask, clkSrc, rate, *scans, fifo)))
+        watch(run, 0.0);
 
     vk7248fp_capture capture;
     capture.buffer = run.data();
     capture.scans = run.dataScans();
     capture.groupMask = *mask;
-    capture.scanRateHz = clkSrc == vk7248_CLK_INTERNAL ? rate : 0.0;
+    capture.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
     capture.clockSource = clkSrc;
     capture.descriptor = parser.value(QStringLiteral("address")).trimmed();
     capture.fcNumber = parser.value(QStringLiteral("fc")).toInt();
-    capture.serialNumber = serialNumber(session.vi());
+    if (run.dataRead())
+        capture.serialNumber = serialNumber(card);
     capture.software = QStringLiteral("vk7248-cli %1").arg(QCoreApplication::applicationVersion());
-    session.close();
+    closeCard(session);
+    if (m_signals->received())
+        m_signals->endAsSignalled();
+    // Scans that were never read are no capture: whatever the file held stays.
+    if (!run.dataRead()) {
+        if (run.started())
+            message(QStringLiteral("no scans were read back, so nothing was written"));
+        setFailure(DriverFailure);
+        return failure();
+    }
     const cf::Format format =
         toStandardOutput ? cf::Format::Csv : cf::formatFor(output, cf::Format::Csv);
     const QByteArray bytes = cf::write(format, capture, 0, capture.scans);
@@ -246,8 +264,6 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
         message(problem);
         setFailure(UsageError);
     }
-    if (m_signals->received())
-        m_signals->endAsSignalled();
     return failure();
 }
 
@@ -273,7 +289,8 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("fill"),
                       QStringLiteral("What a file plays past its end when --length is longer: "
-                                     "repeat (default), hold (its last value) or zeros."),
+                                     "repeat, hold (its last value) or zeros; without it the "
+                                     "length is held to the file's."),
                       QStringLiteral("how")});
     parser.addOption({QStringLiteral("rate"),
                       QStringLiteral("Scan rate of the internal clock in scans per second "
@@ -341,22 +358,25 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     QString problem;
     if (!clockOptions(parser, clkSrc, rate, problem))
         return usageError(parser, problem);
-    ff::Fill fill = ff::Fill::Repeat;
-    if (parser.isSet(QStringLiteral("fill")) &&
-        !ff::fillOfWord(parser.value(QStringLiteral("fill")), &fill))
-        return usageError(parser, QStringLiteral("--fill takes repeat, hold or zeros"));
+    std::optional<ff::Fill> fill;
+    if (parser.isSet(QStringLiteral("fill"))) {
+        ff::Fill chosen = ff::Fill::Repeat;
+        if (!ff::fillOfWord(parser.value(QStringLiteral("fill")), &chosen))
+            return usageError(parser, QStringLiteral("--fill takes repeat, hold or zeros"));
+        fill = chosen;
+    }
     // A file plays at its own rate, or the card's nearest, unless one was
     // typed; the tool says which.
     if (fromFile) {
         QString played;
-        if (clkSrc != vk7248_CLK_INTERNAL) {
+        if (clkSrc != pat::clockInternal) {
             played =
                 QStringLiteral("on the clock of %1").arg(parser.value(QStringLiteral("clock")));
         } else if (parser.isSet(QStringLiteral("rate"))) {
             played = QStringLiteral("at %1, as --rate says").arg(ff::rateWords(rate));
         } else if (loaded.scanRateHz) {
             const ff::CardRate card =
-                ff::cardRate(*loaded.scanRateHz, {vk7248_SCAN_RATE_MIN, vk7248_SCAN_RATE_MAX, 0});
+                ff::cardRate(*loaded.scanRateHz, {pat::scanRateMinHz, pat::scanRateMaxHz, 0});
             if (!card.exact)
                 message(card.message);
             rate = card.rateHz;
@@ -372,42 +392,35 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
         return opened;
-    const int fifo = cardFifoSize(session.vi());
-    const int most = pat::generationMaxLength(fifo, mask).value_or(1);
-    int length = fromFile ? loaded.scans : 20;
+    vk7248fp_card *card = session.card();
+    vk7248fp_runPlan::Patterns patterns;
+    std::copy(std::begin(codes), std::end(codes), std::begin(patterns.codes));
+    patterns.file = fromFile ? &loaded : nullptr;
+    patterns.clockSource = clkSrc;
+    patterns.scanRate = rate;
+    patterns.infinite = infinite;
+    fifoSize(card, &patterns.fifoSize);
     if (parser.isSet(QStringLiteral("length"))) {
+        const int most = vk7248fp_runPlan::longestPattern(patterns.fifoSize, mask);
         const std::optional<int> l = parse::count(parser.value(QStringLiteral("length")), most);
-        if (!l)
+        if (!l) {
+            closeCard(session);
             return usageError(parser, QStringLiteral("--length needs 1 to %1 scans for these "
                                                      "groups")
                                           .arg(most));
-        length = *l;
+        }
+        patterns.length = *l;
     }
-    if (fromFile && length > most) {
-        message(ff::cutText(loaded.fileScans, mask, most));
-        length = most;
-    }
-    if (fromFile)
-        for (const QString &note : ff::fitNotes(mask, loaded.groupMask, length, loaded.scans, fill))
-            message(note);
-    std::vector<uint16_t> buffer(size_t(pat::sampleBufferWords), 0);
-    pat::buildPattern(codes, length, buffer.data(), int(buffer.size()), &loaded.values, fill);
+    patterns.fill = fill;
+    const vk7248fp_runPlan plan = vk7248fp_runPlan::generation(patterns);
+    for (const QString &note : plan.notes)
+        message(note);
 
-    vk7248fp_patternRun run(session.vi());
-    vk7248fp_patternRun::Settings settings;
-    settings.kind = vk7248fp_patternRun::Generation;
-    settings.groupMask = mask;
-    settings.clkSrc = clkSrc;
-    settings.scanRate = rate;
-    settings.scans = length;
-    settings.infinite = infinite;
-    settings.pattern = buffer.data();
-    settings.fifoSize = fifo;
+    vk7248fp_patternRun run(card);
     listen(run);
-    if (!run.start(settings))
-        return failure();
-    watch(run, seconds);
-    session.close();
+    if (!interrupted() && run.start(plan))
+        watch(run, seconds);
+    closeCard(session);
     if (m_signals->received())
         m_signals->endAsSignalled();
     return failure();

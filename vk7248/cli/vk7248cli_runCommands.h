@@ -3,10 +3,12 @@
 
 #include "vk7248cli_command.h"
 
+#include <optional>
 #include <vector>
 
 class QCommandLineParser;
 class vk7248cli_signals;
+class vk7248fp_card;
 class vk7248fp_patternRun;
 
 // The card tool's pattern runs, acquire and generate, driven by the panel's
@@ -29,10 +31,10 @@ private:
     // Runs until the run is over, stopping it after `seconds` (0: never) or
     // on a signal; reports reach standard error as they come.
     void watch(vk7248fp_patternRun &run, double seconds);
+    // The card's FIFO size, reporting a failed query; none when unknown.
+    bool fifoSize(vk7248fp_card *card, std::optional<int> *words);
     bool clockOptions(const QCommandLineParser &parser, int &clkSrc, double &rate,
                       QString &problem) const;
-
-    vk7248cli_signals *m_signals;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +11,13 @@
 
 namespace {
 int pipeEnds[2] = {-1, -1};
+std::atomic<int> firstSignal{0};
+constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void onSignal(int number)
 {
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, number);
     const unsigned char byte = static_cast<unsigned char>(number);
     // Nothing else is safe in a handler; a full pipe already holds a signal.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -29,33 +34,33 @@ vk7248cli_signals::vk7248cli_signals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int number : handled)
+        sigaction(number, &action, nullptr);
 }
 
 vk7248cli_signals::~vk7248cli_signals()
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (int number : handled)
+        std::signal(number, SIG_DFL);
+}
+
+int vk7248cli_signals::received() const
+{
+    return firstSignal.load();
 }
 
 void vk7248cli_signals::readPipe()
 {
     unsigned char byte = 0;
-    while (::read(pipeEnds[0], &byte, 1) == 1) {
-        // A second Ctrl+C while the first is handled changes nothing.
-        if (m_received)
-            continue;
-        m_received = byte;
+    while (::read(pipeEnds[0], &byte, 1) == 1)
         emit interrupted(byte);
-    }
 }
 
 void vk7248cli_signals::endAsSignalled() const
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    const int number = m_received ? m_received : SIGINT;
+    const int number = received() ? received() : SIGINT;
     std::signal(number, SIG_DFL);
     std::raise(number);
     std::_Exit(128 + number);

@@ -5,11 +5,13 @@
 
 class QSocketNotifier;
 
-// Ctrl+C and SIGTERM as Qt signals: the handler only writes the signal's
-// number into a pipe, and the event loop reads it, so a run can be stopped
-// on the card and the session closed before the process ends. Once the
-// work is tidied up, endAsSignalled() ends the process by the same signal,
-// so a calling shell sees the interruption as such.
+// Ctrl+C, SIGTERM and SIGHUP (a terminal or ssh session that went away) as
+// Qt signals: the handler only notes the signal and writes its number into
+// a pipe, and the event loop reads it, so a run can be stopped on the card
+// and the session closed before the process ends. Work outside an event
+// loop asks received() between its calls. Once the work is tidied up,
+// endAsSignalled() ends the process by the same signal, so a calling shell
+// sees the interruption as such (status 130, 143 or 129).
 class vk7248cli_signals : public QObject
 {
     Q_OBJECT
@@ -18,18 +20,18 @@ public:
     explicit vk7248cli_signals(QObject *parent = nullptr);
     ~vk7248cli_signals() override;
 
-    // 0 until a signal came.
-    int received() const { return m_received; }
+    // The first signal that came, 0 until one did; safe from any thread.
+    int received() const;
     [[noreturn]] void endAsSignalled() const;
 
 signals:
+    // Each signal that came, the first and every later one.
     void interrupted(int signalNumber);
 
 private:
     void readPipe();
 
     QSocketNotifier *m_notifier = nullptr;
-    int m_received = 0;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "vk7248_fc.h"
 
 #include "vk7248.h"
+#include "vk7248fp_card.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +63,11 @@ int32_t vk7248_fc::init(const char *rsrcName, const int16_t *fcNumbers, uint16_t
     if (!rsrcName || !fcNumbers || !vi)
         return VI_ERROR_INV_PARAMETER;
     // One function card per session: only the first number reaches the driver.
-    return vk7248_init(rsrcName, static_cast<ViUInt16>(fcNumbers[0]), idQuery, reset, vi);
+    const int32_t status =
+        vk7248_init(rsrcName, static_cast<ViUInt16>(fcNumbers[0]), idQuery, reset, vi);
+    if (status >= 0 && *vi)
+        opened(*vi);
+    return status;
 }
 
 int32_t vk7248_fc::initSave(const char *rsrcName, const int16_t *fcNumbers, int16_t count,
@@ -87,17 +92,43 @@ int32_t vk7248_fc::reinit(uint32_t *vi)
 {
     if (fcListCount < 1 || !vi)
         return VI_ERROR_INV_PARAMETER;
-    return vk7248_init(rsrcName, fcList[0], 1, 1, vi);
+    const int32_t status = vk7248_init(rsrcName, fcList[0], 1, 1, vi);
+    if (status >= 0 && *vi)
+        opened(*vi);
+    return status;
 }
 
 int32_t vk7248_fc::close(uint32_t vi)
 {
-    return vk7248_close(vi);
+    return card(vi)->close().status;
 }
 
 int32_t vk7248_fc::reset(uint32_t vi)
 {
-    return vk7248_reset(vi);
+    return card(vi)->reset().status;
+}
+
+void vk7248_fc::opened(uint32_t vi)
+{
+    std::lock_guard<std::mutex> lock(m_cardsMutex);
+    std::unique_ptr<vk7248fp_card> &slot = m_cards[vi];
+    // A driver may hand out a closed session's number again: the old card
+    // object stays valid (and closed) for whoever still holds it.
+    if (slot && slot->isClosed())
+        m_retired.push_back(std::move(slot));
+    if (!slot)
+        slot = std::make_unique<vk7248fp_card>(vi);
+}
+
+vk7248fp_card *vk7248_fc::card(uint32_t vi)
+{
+    if (vi == 0)
+        return vk7248fp_card::demo();
+    std::lock_guard<std::mutex> lock(m_cardsMutex);
+    std::unique_ptr<vk7248fp_card> &slot = m_cards[vi];
+    if (!slot)
+        slot = std::make_unique<vk7248fp_card>(vi);
+    return slot.get();
 }
 
 QString vk7248_fc::savedResourceName() const

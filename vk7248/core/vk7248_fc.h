@@ -3,8 +3,17 @@
 
 #include "vk5927fp_genFC.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class vk7248fp_card;
+
 // The digital I/O card as the common panel code sees it: a thin layer over
-// the card's driver.
+// the card's driver. Each session it opens gets its card object
+// (vk7248fp_card), through which every later call on that session goes,
+// its close and reset too.
 class vk7248_fc : public vk5927fp_genFC
 {
 public:
@@ -25,6 +34,12 @@ public:
     int32_t close(uint32_t vi) override;
     int32_t reset(uint32_t vi) override;
 
+    // The card object of a session this object opened (or of one opened
+    // elsewhere, which it then takes on); 0 gives the demo card. Valid for
+    // the life of this object; after close() it answers that the session
+    // is gone.
+    vk7248fp_card *card(uint32_t vi);
+
     // What initSave remembered, for the reopen.
     QString savedResourceName() const;
     int savedFcCount() const;
@@ -34,6 +49,12 @@ public:
     static constexpr int fcListSize = 256;
 
 private:
+    void opened(uint32_t vi);
+
+    std::mutex m_cardsMutex;
+    std::map<uint32_t, std::unique_ptr<vk7248fp_card>> m_cards;
+    std::vector<std::unique_ptr<vk7248fp_card>> m_retired;
+
     char rsrcName[rsrcNameSize] = {};
     uint16_t fcList[fcListSize] = {};
     int fcListCount = 0;

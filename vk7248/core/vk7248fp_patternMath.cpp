@@ -86,9 +86,14 @@ int pairsInUse(int groupMask)
 
 int workingFifoSize(int16_t reported, int32_t status)
 {
+    return reportedFifoWords(reported, status).value_or(defaultFifoSize);
+}
+
+std::optional<int> reportedFifoWords(int16_t reported, int32_t status)
+{
     if (status < 0 || reported <= 0)
-        return defaultFifoSize;
-    return reported;
+        return std::nullopt;
+    return int(reported);
 }
 
 std::optional<int> acquisitionMaxScans(int fifoSize, int groupMask)

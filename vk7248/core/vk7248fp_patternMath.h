@@ -17,6 +17,15 @@ constexpr int groupCount = 6;
 constexpr int sampleBufferWords = 32768;
 // The card's FIFO as documented, and what demo mode assumes.
 constexpr int defaultFifoSize = 16384;
+// Clock source codes as runs pass them: the internal clock, the carrier's
+// (motherboard) clock, and channels 1 to 8 as 3 to 10.
+constexpr int clockInternal = 1;
+constexpr int clockMotherboard = 2;
+constexpr int clockChannel1 = 3;
+constexpr int clockLast = 10;
+// The internal clock's scan rates, in scans per second.
+constexpr double scanRateMinHz = 1.0;
+constexpr double scanRateMaxHz = 833334.0;
 
 // Pattern codes: the item index of a group's pattern box.
 enum PatternCode {
@@ -68,6 +77,9 @@ int pairsInUse(int groupMask);
 // above 16384 are taken as they are; the limits below keep them inside the
 // sample buffer.
 int workingFifoSize(int16_t reported, int32_t status);
+// What vk7248_getFifoSize said, as a size: none when the call failed or gave
+// a count of 0 or less, which cannot be a FIFO.
+std::optional<int> reportedFifoWords(int16_t reported, int32_t status);
 
 // Most scans an acquisition of `groupMask` may ask for: FIFO size / pairs in
 // use, held to what the sample buffer holds (scans x groups <= 32768) and to

@@ -2,50 +2,33 @@
 
 #include "vk7248.h"
 #include "vk7248fp_patternMath.h"
-#include "vk7248fp_runPacing.h"
-#include "vk7248fp_statusText.h"
 
 #include <algorithm>
-#include <bitset>
 #include <chrono>
-
-#ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
-#endif
 
 namespace pat = vk7248fp_patternMath;
 namespace pace = vk7248fp_runPacing;
 
 namespace {
-using vk7248fp_statusText::getDirectionsCall;
-using vk7248fp_statusText::setDirectionsCall;
-const char *const startAcqCall = "vk7248_startPatternAcq (d_vi, (ViInt16)groups, clkSrc, scanRate)";
-const char *const startGenCall =
-    "vk7248_startPatternGen (d_vi, groupMask, clkSrc, scanRate, scansCollected, daqBuffer)";
-const char *const stopCall = "vk7248_stopAsyncIO (d_vi, 0)";
-const char *const checkAcqCall = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, &nScans)";
-const char *const checkGenCall = "vk7248_checkAsyncIO (d_vi, &daqState, &fifoState, &nScans)";
-const char *const finalCheckCall = "vk7248_checkAsyncIO (d_vi, &daqState, NULL, NULL)";
-const char *const readCall = "vk7248_readAsyncIO (d_vi, nScans, 1, &nScans, daqBuffer)";
-const char *const writeCall = "vk7248_writeAsyncIO (d_vi, scansCollected, NULL, daqBuffer)";
-
 int64_t steadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// The owner's labels follow at screen rate at most.
+constexpr int64_t labelIntervalNs = 33'000'000;
 } // namespace
 
-vk7248fp_patternRun::vk7248fp_patternRun(uint32_t vi, QObject *parent)
-    : QObject(parent), d_vi(vi), m_data(bufferWords, 0)
+vk7248fp_patternRun::vk7248fp_patternRun(vk7248fp_card *card, QObject *parent)
+    : QObject(parent), m_card(card), m_data(bufferWords, 0)
 {
 }
 
 vk7248fp_patternRun::~vk7248fp_patternRun()
 {
-    abandon();
+    abandon(true);
 }
 
 QString vk7248fp_patternRun::stateName(int state)
@@ -70,38 +53,30 @@ void vk7248fp_patternRun::publish(int state, int32_t scans)
     m_state = state;
     m_scans = scans;
     ++m_looks;
-    // The owner's labels follow at screen rate at most; a change held back
-    // here goes out with a later look.
+    // A change held back here goes out with a later look.
     if (m_abandoned || (state == m_shownState && scans == m_shownScans))
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_shownAt < std::chrono::milliseconds(33))
+    const int64_t now = steadyNs();
+    if (m_shownAtNs != 0 && now - m_shownAtNs < labelIntervalNs)
         return;
-    m_shownAt = now;
+    m_shownAtNs = now;
     m_shownState = state;
     m_shownScans = scans;
     emit progressChanged();
 }
 
-bool vk7248fp_patternRun::waitsForStep(Looker looker) const
+bool vk7248fp_patternRun::report(const vk7248fp_card::Result &result)
 {
-    const int i = int(looker);
-    std::lock_guard<std::mutex> lock(m_waitMutex);
-    return m_waiting[i] && m_grants[i] == 0;
-}
-
-bool vk7248fp_patternRun::report(int32_t status, const char *callText)
-{
-    int32_t &last = m_lastFailure[callText];
-    if (status == 0) {
+    int32_t &last = m_lastFailure[result.call];
+    if (result.status == 0) {
         last = 0;
         return true;
     }
-    if (status != last && !m_abandoned) {
-        last = status;
-        emit driverReport(status, QString::fromLatin1(callText));
+    if (result.status != last && !m_abandoned) {
+        last = result.status;
+        emit driverReport(result.status, QString::fromLatin1(result.call));
     }
-    return status >= 0;
+    return result.ok();
 }
 
 void vk7248fp_patternRun::setPacing(Pacing pacing)
@@ -110,13 +85,26 @@ void vk7248fp_patternRun::setPacing(Pacing pacing)
     m_pacing = pacing;
 }
 
-void vk7248fp_patternRun::step(Looker looker)
+void vk7248fp_patternRun::step(int64_t elapsedNs)
 {
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
-        ++m_grants[int(looker)];
+        ++m_grants;
+        m_steppedNs += elapsedNs < 0 ? m_lastWaitNs.load() : elapsedNs;
     }
     m_wake.notify_all();
+}
+
+bool vk7248fp_patternRun::waitsForStep() const
+{
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    return m_waiting && m_grants == 0;
+}
+
+int64_t vk7248fp_patternRun::nowNs() const
+{
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    return m_pacing == Pacing::Stepped ? m_steppedNs : steadyNs();
 }
 
 void vk7248fp_patternRun::stop()
@@ -125,19 +113,19 @@ void vk7248fp_patternRun::stop()
         std::lock_guard<std::mutex> lock(m_waitMutex);
         if (!m_active)
             return;
-        m_stopRequested = true;
+        ++m_stopRequests;
     }
     m_wake.notify_all();
 }
 
-void vk7248fp_patternRun::abandon()
+void vk7248fp_patternRun::abandon(bool wait)
 {
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         m_abandoned = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
+    if (wait && m_thread.joinable())
         m_thread.join();
     m_active = false;
 }
@@ -146,424 +134,375 @@ void vk7248fp_patternRun::waitBeforeNextLook(int64_t ns)
 {
     std::unique_lock<std::mutex> lock(m_waitMutex);
     m_lastWaitNs = ns;
-    if (m_pacing == Pacing::RealTime)
+    if (m_pacing == Pacing::RealTime) {
+        const int handled = m_stopsHandled;
         m_wake.wait_for(lock, std::chrono::nanoseconds(ns),
-                        [this] { return m_stopRequested || m_abandoned; });
-    else
-        waitForStep(lock, Looker::First);
+                        [this, handled] { return m_stopRequests > handled || m_abandoned; });
+        return;
+    }
+    // Stepped: only a step (or an abandon) ends the wait, so a test knows
+    // what each look saw.
+    m_waiting = true;
+    m_wake.wait(lock, [this] { return m_grants > 0 || m_abandoned; });
+    if (m_grants > 0)
+        --m_grants;
+    m_waiting = false;
 }
 
-bool vk7248fp_patternRun::waitForStep(std::unique_lock<std::mutex> &lock, Looker looker)
+bool vk7248fp_patternRun::start(const vk7248fp_runPlan &plan)
 {
-    const int i = int(looker);
-    m_waiting[i] = true;
-    m_wake.wait(lock, [this, i] { return m_grants[i] > 0 || m_abandoned || m_watchOver; });
-    const bool granted = m_grants[i] > 0;
-    if (granted)
-        --m_grants[i];
-    m_waiting[i] = false;
-    return granted;
-}
-
-bool vk7248fp_patternRun::start(const Settings &settings)
-{
-    if (m_active || m_thread.joinable() || d_vi == 0)
+    if (!m_card || m_card->isDemo() || m_active)
         return false;
-    m_settings = settings;
-    const int groupCount = std::max(int(std::bitset<6>(unsigned(settings.groupMask)).count()), 1);
-    // The read-back buffer holds so many scans of these groups.
-    if (settings.kind == Acquisition)
-        m_settings.scans = std::clamp(settings.scans, 0, bufferWords / groupCount);
+    // An abandoned run's thread may still be sending its stop.
+    if (m_thread.joinable())
+        m_thread.join();
+
+    m_plan = plan;
     m_lastFailure.clear();
+    m_started = false;
     m_underrun = false;
+    m_stopUnconfirmed = false;
     m_dataScans = 0;
-    m_pairs = std::max(pat::pairsInUse(settings.groupMask), 1);
+    m_dataRead = false;
+    m_directions.reset();
+    m_pairs = std::max(pat::pairsInUse(plan.groupMask), 1);
+    m_usedGroups = plan.groupsInScan();
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_stopRequested = false;
+        m_stopRequests = 0;
         m_abandoned = false;
-        m_grants[0] = m_grants[1] = 0;
-        m_watchOver = false;
+        m_grants = 0;
+        m_steppedNs = 0;
     }
+    m_stopsHandled = 0;
+    m_stopSent = false;
+    m_stopRefused = false;
+    m_stopRefusedAt = 0;
+    m_looksAfterStop = 0;
+    m_daqState = 0;
+    m_fifoState = 0;
+    m_nScans = 0;
     m_state = 0;
     m_scans = 0;
     m_looks = 0;
+    m_lastWaitNs = 0;
     m_shownState = -1;
     m_shownScans = -1;
-    m_shownAt = {};
+    m_shownAtNs = 0;
 
-    const bool generation = settings.kind == Generation;
-    if (generation) {
-        // The run keeps its own copy: refills go on whatever happens to the
-        // caller's buffer meanwhile.
-        m_usedGroups = groupCount;
-        const size_t words = size_t(std::max(settings.scans, 0)) * size_t(m_usedGroups);
-        if (settings.pattern)
-            m_pattern.assign(settings.pattern, settings.pattern + words);
-        else
-            m_pattern.assign(words, 0);
+    if (plan.kind == vk7248fp_runPlan::Acquisition) {
+        // The read-back buffer holds so many scans of these groups.
+        m_plan.scans = std::clamp(plan.scans, 0, bufferWords / m_usedGroups);
+    } else {
+        // The run plays what the plan holds: a short pattern is padded.
+        m_plan.scans = std::max(plan.scans, 0);
+        m_plan.pattern.resize(size_t(m_plan.scans) * size_t(m_usedGroups), 0);
     }
 
-    // An infinite generation starts with the FIFO full, as every look keeps
-    // it: a short pattern alone would drain at the top rate before the first
-    // look could refill it. The start and the refills take consecutive
-    // windows of the pattern repeated, so the card plays it with no seam.
-    int32_t startScans = settings.scans;
+    // An infinite generation starts with as much as surely fits and then
+    // keeps the FIFO full, each write taking the next window of the pattern
+    // repeated, so the card plays it with no seam.
     m_written = 0;
     m_played = 0;
     m_lastCount = 0;
     m_phase = 0;
-    m_refusedRefill = 0;
+    m_refusedRefill = {};
     m_refill.clear();
-    if (generation && settings.infinite && !m_pattern.empty()) {
-        const size_t length = size_t(std::max(settings.scans, 1));
-        const int capacity = pace::capacityScans(settings.fifoSize, m_pairs);
-        if (capacity > 0)
-            startScans = capacity;
-        const size_t windowEnd = size_t(std::max(startScans, settings.scans)) + length;
+    m_fifo = pace::initialBounds(plan.fifoSize);
+    if (m_plan.kind == vk7248fp_runPlan::Generation && m_plan.infinite && m_plan.scans > 0) {
+        const int length = m_plan.scans;
+        const int startScans = pace::startScans(plan.fifoSize, m_pairs, length);
+        const int capacity = pace::capacityScans(m_fifo.atMost, m_pairs);
+        const size_t windowEnd = size_t(std::max(startScans, capacity)) + size_t(length);
         m_refill.resize(windowEnd * size_t(m_usedGroups));
         for (size_t i = 0; i < m_refill.size(); ++i)
-            m_refill[i] = m_pattern[i % m_pattern.size()];
+            m_refill[i] = m_plan.pattern[i % m_plan.pattern.size()];
         m_written = startScans;
-        m_phase = int(size_t(startScans) % length);
+        m_phase = startScans % length;
     }
 
-    setDirections();
-
-    ViStatus status;
-    if (generation)
-        status = vk7248_startPatternGen(
-            d_vi, ViUInt16(settings.groupMask), ViUInt16(settings.clkSrc), settings.scanRate,
-            startScans, startScans == settings.scans ? m_pattern.data() : m_refill.data());
-    else
-        status = vk7248_startPatternAcq(d_vi, ViInt16(settings.groupMask),
-                                        ViUInt16(settings.clkSrc), settings.scanRate);
-    report(status, generation ? startGenCall : startAcqCall);
-    // No run was started: watching would only show one that is not there.
-    if (status < 0)
-        return false;
-
     m_active = true;
-    const int generationOfRun = ++m_runCount;
-    m_thread = std::thread([this, generationOfRun] {
-        if (m_settings.kind == Generation)
-            watchGeneration();
-        else
-            watchAcquisition();
+    const int run = ++m_runCount;
+    m_thread = std::thread([this, run] {
+        runThread();
         // By name: the call and its argument are then made by Qt itself, which
         // hands them to the owner's thread under its own lock.
-        QMetaObject::invokeMethod(this, "workerDone", Qt::QueuedConnection,
-                                  Q_ARG(int, generationOfRun));
+        QMetaObject::invokeMethod(this, "workerDone", Qt::QueuedConnection, Q_ARG(int, run));
     });
     return true;
 }
 
-void vk7248fp_patternRun::setDirections()
+void vk7248fp_patternRun::runThread()
 {
-    const int16_t direction = m_settings.kind == Generation ? 1 : 0;
-    ViInt16 grpDir[6] = {};
-    const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
-                                                      &grpDir[3], &grpDir[4], &grpDir[5]);
-    // After a failed read the other groups' directions are not known, and
-    // writing guesses back could turn a group the user drives around.
-    if (!report(status, getDirectionsCall))
-        return;
-    for (int g = 0; g < 6; ++g)
-        if (m_settings.groupMask & (1 << g))
-            grpDir[g] = direction;
-    report(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3], grpDir[4],
-                                     grpDir[5]),
-           setDirectionsCall);
+    if (prologue() && !m_abandoned) {
+        if (m_plan.kind == vk7248fp_runPlan::Generation)
+            watchGeneration();
+        else
+            watchAcquisition();
+    }
+    if (!m_abandoned)
+        readDirections();
 }
 
-void vk7248fp_patternRun::sendRequestedStop(bool &stopSent)
+bool vk7248fp_patternRun::prologue()
 {
+    const bool generation = m_plan.kind == vk7248fp_runPlan::Generation;
+    const vk7248fp_card::DirectionChange change =
+        m_card->setGroupsDirection(m_plan.groupMask, generation ? 1 : 0, false);
+    report(change.read);
+    if (change.write)
+        report(*change.write);
+    // A window closed before the start: nothing was started to stop.
+    if (m_abandoned)
+        return false;
+
+    vk7248fp_card::Result start;
+    if (generation) {
+        const bool fromRefill = !m_refill.empty();
+        start = m_card->startGeneration(m_plan.groupMask, m_plan.clockSource, m_plan.scanRate,
+                                        fromRefill ? int32_t(m_written) : m_plan.scans,
+                                        fromRefill ? m_refill.data() : m_plan.pattern.data());
+        if (fromRefill && start.ok())
+            m_fifo = pace::provenByStart(m_fifo, m_pairs, int(m_written));
+    } else {
+        start = m_card->startAcquisition(m_plan.groupMask, m_plan.clockSource, m_plan.scanRate);
+    }
+    report(start);
+    // No run was started: watching would only show one that is not there.
+    m_started = start.ok();
+    return start.ok();
+}
+
+bool vk7248fp_patternRun::handleStop()
+{
+    int requests;
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
-        if (!m_stopRequested)
-            return;
-        m_stopRequested = false;
+        requests = m_stopRequests;
     }
-    if (stopSent)
-        return;
-    stopSent = report(vk7248_stopAsyncIO(d_vi, 0), stopCall);
+    if (requests == m_stopsHandled && !m_stopRefused)
+        return true;
+    // Every press of "Stop" sends a stop; a refused one is tried again at
+    // each look. The next press after a refusal ends the watch whatever the
+    // card answers then.
+    bool askedAgain = false;
+    do {
+        const bool newRequest = m_stopsHandled < requests;
+        askedAgain = askedAgain || (newRequest && m_stopRefused);
+        if (newRequest)
+            ++m_stopsHandled;
+        const vk7248fp_card::Result result = m_card->stopRun();
+        report(result);
+        if (result.ok()) {
+            m_stopSent = true;
+            m_stopRefused = false;
+        } else if (!m_stopRefused) {
+            m_stopRefused = true;
+            m_stopRefusedAt = nowNs();
+        }
+    } while (m_stopsHandled < requests);
+    if (m_stopRefused && (askedAgain || nowNs() - m_stopRefusedAt >= pace::stopGraceNs)) {
+        m_stopUnconfirmed = true;
+        return false;
+    }
+    return true;
 }
 
 void vk7248fp_patternRun::watchAcquisition()
 {
-    ViInt16 daqState = 0;
-    ViInt32 nScans = 0;
-    const int32_t wanted = std::max(m_settings.scans, 0);
-    bool stopSent = false;
-    int looksAfterStop = 0;
+    const int32_t wanted = std::max(m_plan.scans, 0);
     int lastState = -1;
     int32_t lastScans = -1;
-    m_lastWaitNs = 0;
 
-    while (nScans < wanted && daqState != vk7248_STATE_END) {
-        sendRequestedStop(stopSent);
+    while (m_nScans < wanted && m_daqState != vk7248_STATE_END) {
+        if (!handleStop() || m_abandoned)
+            break;
         // A stop the card took ends the watch one look later, whatever the
         // state query says from then on.
-        if (m_abandoned || (stopSent && looksAfterStop >= 1))
+        if (m_stopSent && m_looksAfterStop >= 1)
             break;
-        report(vk7248_checkAsyncIO(d_vi, &daqState, nullptr, &nScans), checkAcqCall);
-        nScans = std::clamp<ViInt32>(nScans, 0, wanted);
-        publish(daqState, nScans);
-        if (stopSent) {
-            ++looksAfterStop;
+        int16_t state = m_daqState;
+        int32_t scans = m_nScans;
+        if (report(m_card->checkRun(&state, nullptr, &scans))) {
+            m_daqState = state;
+            m_nScans = std::clamp<int32_t>(scans, 0, wanted);
+        }
+        publish(m_daqState, m_nScans);
+        if (m_stopSent) {
+            ++m_looksAfterStop;
             continue;
         }
-        if (nScans < wanted && daqState != vk7248_STATE_END) {
+        if (m_nScans < wanted && m_daqState != vk7248_STATE_END) {
             // An acquisition loses nothing by a late look (the card stops
             // when its FIFO is full), so one that sees nothing happen, as on
             // a clock that never ticks, looks less and less often.
-            const bool changed = daqState != lastState || nScans != lastScans;
-            lastState = daqState;
-            lastScans = nScans;
-            waitBeforeNextLook(pace::idleIntervalNs(
-                m_lastWaitNs, pace::finitePollIntervalNs(wanted, nScans, m_settings.scanRate),
-                changed));
+            const bool changed = m_daqState != lastState || m_nScans != lastScans;
+            lastState = m_daqState;
+            lastScans = m_nScans;
+            int64_t wait = pace::idleIntervalNs(
+                m_lastWaitNs, pace::finitePollIntervalNs(wanted, m_nScans, m_plan.scanRate),
+                changed);
+            if (m_stopRefused)
+                wait = std::min(
+                    wait, std::max<int64_t>(m_stopRefusedAt + pace::stopGraceNs - nowNs(), 0));
+            waitBeforeNextLook(wait);
         }
     }
 
-    tail(daqState);
-    if (m_abandoned)
+    tail(m_daqState);
+    if (m_abandoned || m_stopUnconfirmed)
         return;
-
-    ViInt32 delivered = nScans;
-    const ViStatus status = vk7248_readAsyncIO(d_vi, nScans, 1, &delivered, m_data.data());
-    report(status, readCall);
+    int32_t delivered = m_nScans;
+    const vk7248fp_card::Result read = m_card->readScans(m_nScans, &delivered, m_data.data());
+    report(read);
     // A failed read delivers nothing, whatever the count argument holds; a
     // count beyond what was asked would reach past the scans.
-    m_dataScans = status < 0 ? 0 : std::clamp<ViInt32>(delivered, 0, nScans);
+    m_dataScans = read.ok() ? std::clamp<int32_t>(delivered, 0, m_nScans) : 0;
+    m_dataRead = read.ok();
 }
 
 void vk7248fp_patternRun::watchGeneration()
 {
-    m_gen = GenerationWatch{};
-    m_lookSeq = 0;
-    m_lastWaitNs = 0;
-    m_nextLookNs = steadyNs();
-    std::thread standby;
-    if (m_settings.infinite) {
-        // The standby's first look would fall due half a wait after the
-        // first looker's second.
-        m_lastWaitNs =
-            pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs, m_settings.scanRate);
-        m_nextLookNs = steadyNs() + m_lastWaitNs;
-        standby = std::thread([this] { lookAtGeneration(Looker::Second); });
-        keepApart(standby);
-    }
-    lookAtGeneration(Looker::First);
-    {
-        std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_watchOver = true;
-    }
-    m_wake.notify_all();
-    if (standby.joinable())
-        standby.join();
-
-    reportRefusedRefill();
-    tail(m_gen.daqState);
-}
-
-int64_t vk7248fp_patternRun::lookDueNs(Looker looker) const
-{
-    return looker == Looker::First ? m_nextLookNs.load()
-                                   : pace::standbyDueNs(m_nextLookNs, m_lastWaitNs);
-}
-
-void vk7248fp_patternRun::lookAtGeneration(Looker looker)
-{
-    // The first looker looks at once; the standby waits for a look that
-    // falls due and is not taken.
-    bool waitFirst = looker == Looker::Second;
-    std::unique_lock<std::mutex> look(m_lookMutex, std::defer_lock);
     for (;;) {
-        if (waitFirst && !waitForTurn(looker))
-            return;
-        look.lock();
-        if (m_watchOver)
-            return;
-        bool realTime, stopRequested;
-        {
-            std::lock_guard<std::mutex> lock(m_waitMutex);
-            realTime = m_pacing == Pacing::RealTime;
-            stopRequested = m_stopRequested;
-        }
-        // The other looker took the look meanwhile.
-        waitFirst = true;
-        if (realTime && !stopRequested && !m_abandoned && steadyNs() < lookDueNs(looker)) {
-            look.unlock();
-            continue;
-        }
-        const int64_t wait = generationLook(look);
-        if (wait == lookTakenMeanwhile) {
-            look.unlock();
-            continue;
-        }
-        if (wait < 0) {
-            {
-                std::lock_guard<std::mutex> lock(m_waitMutex);
-                m_watchOver = true;
-            }
-            m_wake.notify_all();
-            return;
-        }
-        m_nextLookNs = steadyNs() + wait;
+        const int64_t wait = generationLook();
+        if (wait < 0)
+            break;
         if (wait > 0)
-            m_lastWaitNs = wait;
-        // A look to be taken at once (after a stop) is this looker's own.
-        waitFirst = wait != 0;
-        look.unlock();
+            waitBeforeNextLook(wait);
     }
+    reportRefusedRefill();
+    tail(m_daqState);
 }
 
-bool vk7248fp_patternRun::waitForTurn(Looker looker)
+int64_t vk7248fp_patternRun::generationLook()
 {
-    std::unique_lock<std::mutex> lock(m_waitMutex);
-    if (m_pacing == Pacing::Stepped)
-        return waitForStep(lock, looker) && !m_watchOver;
-    m_wake.wait_until(
-        lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(lookDueNs(looker))),
-        [this] { return m_stopRequested || m_abandoned || m_watchOver; });
-    return !m_watchOver;
-}
+    const bool infinite = m_plan.infinite;
+    const int32_t length = std::max(m_plan.scans, 1);
 
-int64_t vk7248fp_patternRun::generationLook(std::unique_lock<std::mutex> &look)
-{
-    GenerationWatch &w = m_gen;
-    const bool infinite = m_settings.infinite;
-    const int32_t length = std::max(m_settings.scans, 1);
-
-    if (!infinite && w.nScans >= length)
+    if (!infinite && m_nScans >= length)
         return -1;
-    if (w.daqState == vk7248_STATE_END)
+    if (m_daqState == vk7248_STATE_END)
         return -1;
-    sendRequestedStop(w.stopSent);
-    if (m_abandoned || (w.stopSent && w.looksAfterStop >= 1))
+    if (!handleStop() || m_abandoned || (m_stopSent && m_looksAfterStop >= 1))
         return -1;
-    // The query runs outside the look lock: when the machine holds this
-    // looker's core during it, the other looker can take the look. A query
-    // another look overtook may predate that look's refill, so it is
-    // dropped; the writes stay under the lock, one at a time.
-    const uint64_t seq = m_lookSeq;
-    ViInt16 daqState = w.daqState;
-    ViInt16 fifoState = w.fifoState;
-    ViInt32 nScans = w.nScans;
-    look.unlock();
-    const ViStatus check = vk7248_checkAsyncIO(d_vi, &daqState, &fifoState, &nScans);
-    look.lock();
-    if (m_watchOver)
+    const int64_t lookStart = nowNs();
+    const int surelyBefore = m_fifo.surely;
+    int16_t state = m_daqState;
+    int16_t level = m_fifoState;
+    int32_t scans = m_nScans;
+    const vk7248fp_card::Result check = m_card->checkRun(&state, &level, &scans);
+    // A window that closed meanwhile waits for the stop alone.
+    if (m_abandoned)
         return -1;
-    if (m_lookSeq != seq)
-        return lookTakenMeanwhile;
-    ++m_lookSeq;
-    w.daqState = daqState;
-    w.fifoState = fifoState;
-    w.nScans = nScans;
+    if (check.ok()) {
+        m_daqState = state;
+        m_fifoState = level;
+        m_nScans = scans;
+    }
     // A failed query leaves the FIFO level unknown: it is no underrun.
     // After a stop the card empties its FIFO on purpose and nothing more
     // is written.
-    const bool ranDry = infinite && check >= 0 && !w.stopSent && w.fifoState == 0;
+    const bool ranDry = infinite && check.ok() && !m_stopSent && m_fifoState == 0;
     // A card that ran dry refuses the refill that came too late; the
     // underrun says so. Any other refusal is the write's own report.
     if (ranDry)
-        m_refusedRefill = 0;
+        m_refusedRefill = {};
     else
         reportRefusedRefill();
-    report(check, checkGenCall);
-    if (infinite && check >= 0 && !w.stopSent) {
-        m_played += pace::scansBetween(m_lastCount, w.nScans);
-        m_lastCount = w.nScans;
+    report(check);
+    if (infinite && check.ok() && !m_stopSent) {
+        m_played += pace::scansBetween(m_lastCount, m_nScans);
+        m_lastCount = m_nScans;
         if (ranDry) {
-            publish(w.daqState, w.nScans);
+            publish(m_daqState, m_nScans);
             m_underrun = true;
             if (!m_abandoned)
                 emit underrun();
             return -1;
         }
-        refill(w.fifoState, length);
+        if (m_daqState != vk7248_STATE_END)
+            refill(m_fifoState);
     }
     if (!infinite)
-        w.nScans = std::min(w.nScans, length);
-    publish(w.daqState, w.nScans);
-    if (w.stopSent) {
-        ++w.looksAfterStop;
+        m_nScans = std::min(m_nScans, length);
+    publish(m_daqState, m_nScans);
+    if (m_stopSent) {
+        ++m_looksAfterStop;
         return 0;
     }
-    if ((infinite || w.nScans < length) && w.daqState != vk7248_STATE_END)
-        return infinite
-                   ? pace::infinitePollIntervalNs(m_settings.fifoSize, m_pairs, m_settings.scanRate)
-                   : pace::finitePollIntervalNs(length, w.nScans, m_settings.scanRate);
-    return 0;
-}
-
-void vk7248fp_patternRun::keepApart(std::thread &standby)
-{
-#ifdef __linux__
-    // The first two cores this process may use, one for each looker; with
-    // fewer, both share what there is.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2)
-        return;
-    pthread_t lookers[2] = {pthread_self(), standby.native_handle()};
-    int next = 0;
-    for (int core = 0; core < CPU_SETSIZE && next < 2; ++core) {
-        if (!CPU_ISSET(core, &allowed))
-            continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        pthread_setaffinity_np(lookers[next++], sizeof(one), &one);
-    }
-#else
-    (void)standby;
-#endif
+    if ((!infinite && m_nScans >= length) || m_daqState == vk7248_STATE_END)
+        return 0;
+    // While the levels still teach the FIFO's size, the next look comes at
+    // once: a FIFO not yet known to hold more than the smallest card's may
+    // play for less than the shortest wait.
+    if (infinite && m_fifo.surely > surelyBefore &&
+        pace::infinitePollIntervalNs(m_fifo.surely, m_pairs, m_plan.scanRate) <=
+            pace::minPollIntervalNs)
+        return 0;
+    int64_t wait = infinite ? pace::infinitePollIntervalNs(m_fifo.surely, m_pairs, m_plan.scanRate)
+                            : pace::finitePollIntervalNs(length, m_nScans, m_plan.scanRate);
+    if (m_stopRefused)
+        wait = std::min(wait, m_stopRefusedAt + pace::stopGraceNs - lookStart);
+    // The next look is due a wait after this one began, however long its
+    // calls took.
+    return std::max<int64_t>(lookStart + wait - nowNs(), 1);
 }
 
 void vk7248fp_patternRun::reportRefusedRefill()
 {
-    if (m_refusedRefill != 0)
-        report(m_refusedRefill, writeCall);
-    m_refusedRefill = 0;
+    if (m_refusedRefill.status != 0)
+        report(m_refusedRefill);
+    m_refusedRefill = {};
 }
 
-void vk7248fp_patternRun::refill(int fifoLevel, int32_t length)
+void vk7248fp_patternRun::refill(int fifoLevel)
 {
+    const int32_t length = std::max(m_plan.scans, 1);
+    bool trusted = false;
+    const int64_t held = pace::heldScans(m_fifo, m_pairs, fifoLevel, m_written, m_played, &trusted);
+    if (trusted)
+        m_fifo = pace::learnedBounds(m_fifo, m_pairs, fifoLevel, held);
     const int64_t window = int64_t(m_refill.size()) / m_usedGroups - m_phase;
     const int32_t scans = int32_t(std::min<int64_t>(
-        pace::refillScans(m_settings.fifoSize, m_pairs, fifoLevel, m_written, m_played), window));
+        pace::refillScans(m_fifo, m_pairs, fifoLevel, m_written, m_played), window));
     if (scans <= 0)
         return;
-    const ViStatus status = vk7248_writeAsyncIO(
-        d_vi, scans, nullptr, m_refill.data() + size_t(m_phase) * size_t(m_usedGroups));
+    const vk7248fp_card::Result write =
+        m_card->writeScans(scans, m_refill.data() + size_t(m_phase) * size_t(m_usedGroups));
     // A refused write took nothing: the next one starts at the same scan.
-    if (status < 0) {
-        m_refusedRefill = status;
+    if (!write.ok()) {
+        m_refusedRefill = write;
         return;
     }
-    report(status, writeCall);
+    report(write);
     m_written += scans;
-    m_phase = int((int64_t(m_phase) + scans) % std::max(length, 1));
+    m_phase = int((int64_t(m_phase) + scans) % length);
 }
 
-void vk7248fp_patternRun::tail(int16_t &state)
+void vk7248fp_patternRun::tail(int16_t state)
 {
     if (m_abandoned) {
         // Nobody is watching any more: the card must not go on alone.
-        if (state != vk7248_STATE_END)
-            vk7248_stopAsyncIO(d_vi, 0);
+        if (state != vk7248_STATE_END && !m_stopSent)
+            m_card->stopRun();
         return;
     }
-    if (state == vk7248_STATE_END)
+    // The card did not take the stop: its last word stands.
+    if (m_stopUnconfirmed || state == vk7248_STATE_END)
         return;
-    report(vk7248_stopAsyncIO(d_vi, 0), stopCall);
-    ViInt16 finalState = state;
-    report(vk7248_checkAsyncIO(d_vi, &finalState, nullptr, nullptr), finalCheckCall);
-    state = finalState;
-    publish(state, m_scans);
+    report(m_card->stopRun());
+    int16_t finalState = state;
+    if (report(m_card->checkRun(&finalState, nullptr, nullptr)))
+        m_daqState = finalState;
+    publish(m_daqState, m_scans);
+}
+
+void vk7248fp_patternRun::readDirections()
+{
+    int16_t d[6] = {};
+    if (!report(m_card->getDirections(d)))
+        return;
+    m_directions = std::array<int16_t, 6>{d[0], d[1], d[2], d[3], d[4], d[5]};
 }
 
 void vk7248fp_patternRun::workerDone(int run)
@@ -576,5 +515,7 @@ void vk7248fp_patternRun::workerDone(int run)
     if (!m_active)
         return;
     m_active = false;
+    if (m_stopUnconfirmed)
+        emit stopNotConfirmed();
     emit finished();
 }

@@ -1,51 +1,44 @@
 #ifndef VK7248FP_PATTERNRUN_H
 #define VK7248FP_PATTERNRUN_H
 
+#include "vk7248fp_card.h"
+#include "vk7248fp_runPacing.h"
+#include "vk7248fp_runPlan.h"
+
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-// One pattern run on the card, acquisition or generation: the directions and
-// the start on the caller's thread, then the watch on a thread of its own
-// (state and count, refills of an infinite generation, the user's stop), and
-// the tail (stop, final state, read-back). The watch never waits for the
-// window: modal boxes, set-up dialogs and long repaints cannot starve the
-// FIFO. An infinite generation has a standby looker on a second thread, the
-// two kept on two cores where there are two: when the machine holds the
-// first looker's core for longer than the FIFO lasts, the standby takes the
-// looks it misses. Looks and refills are made one at a time under one lock,
-// all but the state query, so that a core held during a query holds up only
-// its own looker (a query another look overtook is dropped). Failures and the underrun leave as
-// signals, in call order; whoever shows them decides how. No widget, no box, so the panel's tabs
-// and the command-line tool drive the same run.
+// One pattern run on the card, acquisition or generation, from start to end
+// on a thread of its own, which is the card's only caller while the run
+// lasts: the directions and the start, the watch (state and count, the
+// refills of an infinite generation, the user's stop), the tail (stop, final
+// state, read-back) and a last read of the directions. Nothing of it waits
+// for the window, and the window never waits for the card: modal boxes,
+// set-up dialogs and long repaints cannot starve the FIFO, and a slow card
+// holds up only the run. Failures, the underrun and a stop the card never
+// confirmed leave as signals, in call order; whoever shows them decides how.
+// No widget, no box, so the panel's tabs and the command-line tool drive the
+// same run.
+//
+// A stop always ends the run: the stop is sent at once; if the card refuses
+// it, it is tried again at every look, and after a second (or at the next
+// stop() or an abandon()) the watch ends without it.
 class vk7248fp_patternRun : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Kind { Acquisition, Generation };
-
-    struct Settings {
-        Kind kind = Acquisition;
-        int groupMask = 1; // bit g for group g + 1
-        int clkSrc = 1;    // 1 internal, 2 motherboard, 3..10 channel 1..8
-        double scanRate = 10000.0;
-        int32_t scans = 20; // acquisition: scans to collect; generation: pattern length
-        bool infinite = false;
-        // Generation: scans x used groups words, copied at the start.
-        const uint16_t *pattern = nullptr;
-        int fifoSize = 16384; // words, as the set-up dialog works with it
-    };
-
     // What the last look at the card showed; scans held to the run's length
     // unless it is an infinite generation. No look yet: looks is 0.
     struct Progress {
@@ -58,15 +51,11 @@ public:
     // asks (woken at once by stop()), or, for tests on a stepped clock, until
     // step() lets one wait end.
     enum class Pacing { RealTime, Stepped };
-    // The run's thread, which takes every look of an acquisition and a
-    // finite generation, and the standby beside it in an infinite
-    // generation. Stepped, each waits for steps of its own and looks once
-    // per step.
-    enum class Looker { First, Second };
 
     static constexpr int bufferWords = 32768;
 
-    explicit vk7248fp_patternRun(uint32_t d_vi, QObject *parent = nullptr);
+    // `card` must outlive this object.
+    explicit vk7248fp_patternRun(vk7248fp_card *card, QObject *parent = nullptr);
     ~vk7248fp_patternRun() override;
 
     // The state label's text for a driver state: the five names, and
@@ -74,41 +63,47 @@ public:
     // or a value the driver should not give).
     static QString stateName(int state);
 
-    // Sets the directions of the run's groups (the others keep what the card
-    // reports) and starts the run, reporting every failure; then the watch
-    // begins. False, with nothing more to come, when there is nothing to
-    // start: another run of this object still going, or a start refused with
-    // an error.
-    bool start(const Settings &settings);
-    // The user's "Stop": the run's thread sends the stop call, and the watch
-    // ends one look after a stop the card took. A stop the card refused is
-    // reported and the run goes on.
+    // Starts the run on its thread and returns at once: the directions of
+    // the run's groups are set (the others keep what the card reports) and
+    // the card started there, every failure reported. A start the card
+    // refuses with an error ends the run with nothing to watch (started()
+    // false, no tail, no read-back). False, and nothing happens, when this
+    // object's last run is not over yet or the card is the demo card.
+    bool start(const vk7248fp_runPlan &plan);
+    // The user's "Stop": see the class comment.
     void stop();
     // For a window that closes or a process that ends: the card is told to
-    // stop, nothing more is reported and finished() never comes; the run's
-    // thread has ended when this returns.
-    void abandon();
+    // stop, nothing more is reported and finished() never comes. With
+    // `wait` the run's thread has ended when this returns; without, it ends
+    // after its call in progress and the stop (the destructor waits).
+    void abandon(bool wait = true);
 
     // From a successful start() until finished() has been emitted.
     bool isRunning() const { return m_active; }
-    // What the last start() was given (the acquisition's scans held to the
-    // buffer).
-    const Settings &settings() const { return m_settings; }
+    const vk7248fp_runPlan &plan() const { return m_plan; }
     Progress progress() const;
-    // What the run stopped at: true after an underrun.
+    // How the last run ended.
+    bool started() const { return m_started; }
     bool endedInUnderrun() const { return m_underrun; }
+    bool stopConfirmed() const { return !m_stopUnconfirmed; }
     // Acquisition: the scans read back, in the sample-buffer layout (one word
     // per group of the mask per scan); valid from finished() to the next
-    // start(). 0 scans when the read-back failed.
+    // start(). 0 scans when the read-back failed or was not made.
     const uint16_t *data() const { return m_data.data(); }
     int dataScans() const { return m_dataScans; }
+    // The read-back was made and the card took it: data() is the capture.
+    bool dataRead() const { return m_dataRead; }
+    // The directions the card reported after the run (none when it could
+    // not say).
+    std::optional<std::array<int16_t, 6>> directionsAfterRun() const { return m_directions; }
 
     void setPacing(Pacing pacing);
-    // Stepped pacing: lets the looker's current (or next) wait end.
-    void step(Looker looker = Looker::First);
-    // Stepped pacing: the looker waits for a step() (none granted yet), the
+    // Stepped pacing: lets the run's current (or next) wait end, the clock
+    // having moved on by `elapsedNs` (-1: by the wait the run asked for).
+    void step(int64_t elapsedNs = -1);
+    // Stepped pacing: the run waits for a step() (none granted yet), the
     // last look having asked to wait lastWaitNs().
-    bool waitsForStep(Looker looker = Looker::First) const;
+    bool waitsForStep() const;
     int64_t lastWaitNs() const { return m_lastWaitNs; }
 
 signals:
@@ -118,82 +113,79 @@ signals:
     void driverReport(int status, const QString &callText);
     // An infinite generation found its FIFO empty; the run then ends.
     void underrun();
+    // The card refused every stop for a second (or until the user asked
+    // again): the watch ended all the same, and the card may still run.
+    void stopNotConfirmed();
     // progress() shows something new; at most thirty times a second, and
     // only when something changed, so that an idle run costs its owner
     // nothing.
     void progressChanged();
-    // The run is over: the tail's calls are made and the data read back.
+    // The run is over: the tail's calls are made, the data and the
+    // directions read back.
     void finished();
 
 private:
-    void setDirections();
-    bool report(int32_t status, const char *callText);
+    void runThread();
+    bool prologue();
+    bool report(const vk7248fp_card::Result &result);
     void watchAcquisition();
     void watchGeneration();
-    // One looker of a generation, until the watch is over.
-    void lookAtGeneration(Looker looker);
-    // One look at a generation, the look lock held (and let go during the
-    // state query): the wait it asks for before the next (0: at once), -1
-    // when the watch is over, or lookTakenMeanwhile.
-    int64_t generationLook(std::unique_lock<std::mutex> &look);
-    static constexpr int64_t lookTakenMeanwhile = -2;
-    // Waits for the looker's next turn; false when the watch is over.
-    bool waitForTurn(Looker looker);
-    int64_t lookDueNs(Looker looker) const;
-    // Keeps the calling (first) looker and the standby on different cores.
-    static void keepApart(std::thread &standby);
-    // Tops an infinite generation's FIFO up after a look at `fifoLevel`.
-    void refill(int fifoLevel, int32_t length);
+    // One look at a generation: the wait before the next, or -1 when the
+    // watch is over.
+    int64_t generationLook();
+    void refill(int fifoLevel);
     void reportRefusedRefill();
-    void tail(int16_t &state);
-    void sendRequestedStop(bool &stopSent);
+    // Sends a stop asked for since the last look, or tries a refused one
+    // again; false when the watch is to end now without the card's word.
+    bool handleStop();
+    void tail(int16_t state);
+    void readDirections();
+    // Waits `ns` or for a step; returns at once on a stop or an abandon.
     void waitBeforeNextLook(int64_t ns);
-    bool waitForStep(std::unique_lock<std::mutex> &lock, Looker looker);
+    int64_t nowNs() const;
     void publish(int state, int32_t scans);
     // The run's thread has ended; queued to the owner's thread.
     Q_INVOKABLE void workerDone(int run);
 
-    uint32_t d_vi = 0;
-    Settings m_settings;
-    std::vector<uint16_t> m_pattern;
+    vk7248fp_card *m_card;
+    vk7248fp_runPlan m_plan;
     // Infinite generation: the pattern repeated, from which the start and
-    // every refill take the next window; the run's thread's own count of
-    // the scans written and played, and where the next write starts.
+    // every refill take the next window; the run's own count of the scans
+    // written and played, and where the next write starts.
     std::vector<uint16_t> m_refill;
     int64_t m_written = 0;
     int64_t m_played = 0;
     int32_t m_lastCount = 0;
     int m_phase = 0;
+    vk7248fp_runPacing::FifoBounds m_fifo;
     // A refill the card refused, reported only once the next look has told
     // whether the card had run dry: then the underrun is the report.
-    int32_t m_refusedRefill = 0;
-    int m_usedGroups = 0;
+    vk7248fp_card::Result m_refusedRefill;
+    int m_usedGroups = 1;
     int m_pairs = 1;
     std::vector<uint16_t> m_data;
     int m_dataScans = 0;
+    bool m_dataRead = false;
+    std::optional<std::array<int16_t, 6>> m_directions;
     // Last failing status per call text, this run.
     std::map<std::string, int32_t> m_lastFailure;
 
-    // A generation's watch, shared by its lookers under m_lookMutex.
-    struct GenerationWatch {
-        int16_t daqState = 0;
-        int16_t fifoState = 0;
-        int32_t nScans = 0;
-        bool stopSent = false;
-        int looksAfterStop = 0;
-    };
-    std::mutex m_lookMutex;
-    GenerationWatch m_gen;
-    // When the next look falls due (steady clock, ns); looks taken, so that
-    // a query another look overtook is known; the watch is over.
-    std::atomic<int64_t> m_nextLookNs{0};
-    uint64_t m_lookSeq = 0;
-    std::atomic<bool> m_watchOver{false};
+    // The watch's own record (the run's thread only).
+    int16_t m_daqState = 0;
+    int16_t m_fifoState = 0;
+    int32_t m_nScans = 0;
+    bool m_stopSent = false;     // a stop the card took
+    bool m_stopRefused = false;  // a stop the card refused, not yet taken
+    int64_t m_stopRefusedAt = 0; // when it first refused
+    int m_stopsHandled = 0;      // stop() calls answered with a stop call
+    int m_looksAfterStop = 0;
 
     std::thread m_thread;
     int m_runCount = 0;
     std::atomic<bool> m_active{false};
+    std::atomic<bool> m_started{false};
     std::atomic<bool> m_underrun{false};
+    std::atomic<bool> m_stopUnconfirmed{false};
     std::atomic<int> m_state{0};
     std::atomic<int32_t> m_scans{0};
     std::atomic<int64_t> m_looks{0};
@@ -201,15 +193,16 @@ private:
     // What progressChanged() last announced, and when (the run's thread only).
     int m_shownState = -1;
     int32_t m_shownScans = -1;
-    std::chrono::steady_clock::time_point m_shownAt;
+    int64_t m_shownAtNs = 0;
 
     mutable std::mutex m_waitMutex;
     std::condition_variable m_wake;
     Pacing m_pacing = Pacing::RealTime;
-    bool m_stopRequested = false;
-    int m_grants[2] = {0, 0};
+    int m_stopRequests = 0;
+    int m_grants = 0;
+    bool m_waiting = false;
+    int64_t m_steppedNs = 0;
     std::atomic<bool> m_abandoned{false};
-    bool m_waiting[2] = {false, false};
 };
 
 #endif

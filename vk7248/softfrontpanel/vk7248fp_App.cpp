@@ -2,15 +2,16 @@
 
 #include "reportDriverStatus.h"
 #include "vk5927fp_About.h"
-#include "vk5927fp_genFC.h"
 #include "vk5927fp_messages.h"
-#include "vk7248.h"
+#include "vk7248_fc.h"
 #include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_grpCtrl.h"
 #include "vk7248fp_patternPlot.h"
-#include "vk7248fp_statusText.h"
+#include "vk7248fp_patternRun.h"
+#include "vk7248fp_reportQueue.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -29,9 +30,14 @@ namespace {
 constexpr int maxScansPerPage = 8192;
 } // namespace
 
-vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly, const QString &address, int fcNumber)
+vk7248fp_App::vk7248fp_App(vk7248_fc *fc, bool demoOnly, const QString &address, int fcNumber)
     : vk5927fp_AppFC(fc, 0, demoOnly, QWT_VERSION_STR, false, address, fcNumber)
 {
+    // Every call on the session the frame opened goes through its card
+    // object; without a card object at all the window shows the demo.
+    m_card = fc ? fc->card(d_vi) : vk7248fp_card::demo();
+    reports = new vk7248fp_reportQueue(this);
+
     auto *mainLayout = new QVBoxLayout;
     setMainLayout(mainLayout);
     auto *pageLayout = new QVBoxLayout;
@@ -47,7 +53,7 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly, const QString &add
     auto *page = new QWidget;
     page->setLayout(pageLayout);
     for (int gId = 0; gId < 6; ++gId) {
-        grpCtrl[gId] = new vk7248fp_grpCtrl(gId, d_vi);
+        grpCtrl[gId] = new vk7248fp_grpCtrl(gId, m_card);
         pageLayout->addWidget(grpCtrl[gId]);
     }
     auto *buttonBox = new QGroupBox(page);
@@ -69,17 +75,29 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly, const QString &add
     tabWidget->addTab(page, QStringLiteral("Read/Write"));
 
     // The tabs take no parent: the tab widget adopts them.
-    acqTab = new vk7248fp_acqPatTab(nullptr, d_vi);
+    acqTab = new vk7248fp_acqPatTab(nullptr, m_card);
+    acqTab->setReportQueue(reports);
     connect(acqTab, &vk7248fp_acqPatTab::startStopSignal, this, &vk7248fp_App::startStopAcq);
+    connect(acqTab, &vk7248fp_acqPatTab::startStopSignal, this, [this](bool stop) {
+        if (stop)
+            showDirectionsAfter(acqTab->patternRun());
+    });
     tabWidget->addTab(acqTab, QStringLiteral("Acquire Pattern"));
 
-    genTab = new vk7248fp_genPatTab(nullptr, d_vi);
+    genTab = new vk7248fp_genPatTab(nullptr, m_card);
+    genTab->setReportQueue(reports);
     connect(genTab, &vk7248fp_genPatTab::startStopSignal, this, &vk7248fp_App::startStopAcq);
+    connect(genTab, &vk7248fp_genPatTab::startStopSignal, this, [this](bool stop) {
+        if (stop)
+            showDirectionsAfter(genTab->patternRun());
+    });
     tabWidget->addTab(genTab, QStringLiteral("Generate Pattern"));
 
     pageLayout->addStretch();
 
-    const Identity id = hardwareIdentity(d_vi);
+    vk7248fp_card::Result serialRead;
+    const vk7248fp_card::Identity id = m_card->identity(&serialRead);
+    reportDriverStatus(serialRead.status, serialRead.call);
     aboutBox->addDevice(id.serialNumber, id.revision, id.deviceModel, QString(), QString());
 
     vk7248fp_captureExport::Identity card;
@@ -95,7 +113,7 @@ vk7248fp_App::vk7248fp_App(vk5927fp_genFC *fc, bool demoOnly, const QString &add
     connect(this, &vk5927fp_AppFC::deviceReset, this, &vk7248fp_App::showCardDirections);
     // Ending the process from an error box stops a run first; the frame's own
     // hook, registered earlier and so run later, then closes the session.
-    errorExitHook = vk5927fp_addErrorExitHook([this] { stopRuns(); });
+    errorExitHook = vk5927fp_addErrorExitHook([this] { stopRuns(true); });
 }
 
 vk7248fp_App::~vk7248fp_App()
@@ -103,17 +121,19 @@ vk7248fp_App::~vk7248fp_App()
     vk5927fp_removeErrorExitHook(errorExitHook);
     rwTimer.stop();
     // While the session is still open: the frame closes it after this body,
-    // and the tabs go with the widgets after that.
-    stopRuns();
+    // and the tabs go with the widgets after that. A run abandoned when the
+    // window closed may still be sending its stop; the close comes after it.
+    stopRuns(true);
 }
 
-void vk7248fp_App::stopRuns()
+void vk7248fp_App::stopRuns(bool wait)
 {
     closing = true;
+    reports->close();
     if (acqTab)
-        acqTab->requestStop();
+        acqTab->requestStop(wait);
     if (genTab)
-        genTab->requestStop();
+        genTab->requestStop(wait);
 }
 
 int vk7248fp_App::scansPerPageFor(int width, int pitch)
@@ -122,35 +142,6 @@ int vk7248fp_App::scansPerPageFor(int width, int pitch)
     const int q = std::max(width, 0) / std::max(pitch, 1);
     const int pages = std::min(q / 20 + 1, maxScansPerPage / 20);
     return pages * 20;
-}
-
-vk7248fp_App::Identity vk7248fp_App::hardwareIdentity(uint32_t vi)
-{
-    if (vi == 0)
-        return {QStringLiteral("72489481 (DEMO)"), QStringLiteral("1.0.1.0 (DEMO)"),
-                QStringLiteral("7248-AA (DEMO)")};
-
-    Identity id;
-    ViUInt32 serialNumber = 0;
-    // One spare byte each keeps the texts terminated whatever the driver wrote.
-    char subtype[vk7248_SUBTYPE_BUFLEN + 1] = {};
-    const ViStatus status = vk7248_readSerialNo(vi, &serialNumber, subtype);
-    reportDriverStatus(status, vk7248fp_statusText::readSerialNoCall);
-    subtype[vk7248_SUBTYPE_BUFLEN] = 0;
-    if (status < 0) {
-        // The call's outputs are undefined after an error.
-        id.serialNumber = QStringLiteral("unknown");
-        id.deviceModel = QStringLiteral("7248 (model unknown)");
-    } else {
-        id.serialNumber = QString::asprintf("%08lx", static_cast<unsigned long>(serialNumber));
-        id.deviceModel = QStringLiteral("7248-%1").arg(QString::fromLatin1(subtype));
-    }
-
-    char revision[vk7248_INSTR_REVISION_BUFLEN + 1] = {};
-    vk7248_revision_query(vi, nullptr, revision);
-    revision[vk7248_INSTR_REVISION_BUFLEN] = 0;
-    id.revision = QString::fromLatin1(revision);
-    return id;
 }
 
 void vk7248fp_App::rwStartStop()
@@ -200,9 +191,17 @@ void vk7248fp_App::startStopAcq(bool stop)
         if (i != tabWidget->currentIndex())
             tabWidget->setTabEnabled(i, stop);
     updateResetButton();
-    // A run switched its groups on the card; the strips follow.
-    if (stop && !closing)
-        showCardDirections();
+}
+
+void vk7248fp_App::showDirectionsAfter(const vk7248fp_patternRun *run)
+{
+    // A run switched its groups on the card; the strips follow what the
+    // card reported after it (the run's own last call).
+    if (closing || run->isRunning())
+        return;
+    if (const auto directions = run->directionsAfterRun())
+        for (int g = 0; g < 6; ++g)
+            grpCtrl[g]->showDirection((*directions)[size_t(g)]);
 }
 
 void vk7248fp_App::updateResetButton()
@@ -214,13 +213,12 @@ void vk7248fp_App::updateResetButton()
 
 void vk7248fp_App::showCardDirections()
 {
-    if (d_vi == 0)
+    if (m_card->isDemo())
         return;
-    ViInt16 grpDir[6] = {};
-    const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
-                                                      &grpDir[3], &grpDir[4], &grpDir[5]);
-    reportDriverStatus(status, vk7248fp_statusText::getDirectionsCall);
-    if (status < 0)
+    int16_t grpDir[6] = {};
+    const vk7248fp_card::Result read = m_card->getDirections(grpDir);
+    reportDriverStatus(read.status, read.call);
+    if (!read.ok())
         return;
     for (int g = 0; g < 6; ++g)
         grpCtrl[g]->showDirection(grpDir[g]);
@@ -240,9 +238,9 @@ void vk7248fp_App::resizeEvent(QResizeEvent *event)
 void vk7248fp_App::closeEvent(QCloseEvent *event)
 {
     vk5927fp_AppFC::closeEvent(event);
-    // A run's loop is further down the stack, inside the event processing
-    // that delivered this close: told to stop, it ends the run and returns,
-    // so the event loop can end and the window be destroyed.
+    // The window goes at once: the runs' threads finish their call and the
+    // card's stop on their own, and the window's destruction waits for them
+    // before the frame closes the session.
     if (event->isAccepted())
-        stopRuns();
+        stopRuns(false);
 }

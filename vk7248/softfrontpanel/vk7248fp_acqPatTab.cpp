@@ -1,7 +1,7 @@
 #include "vk7248fp_acqPatTab.h"
 
-#include "vk7248.h"
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_exportMath.h"
 #include "vk7248fp_measureMath.h"
 #include "vk7248fp_patternMath.h"
@@ -9,6 +9,7 @@
 #include "vk7248fp_patternRun.h"
 #include "vk7248fp_reportQueue.h"
 #include "vk7248fp_runControls.h"
+#include "vk7248fp_runPlan.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -27,7 +28,8 @@
 namespace em = vk7248fp_exportMath;
 namespace pat = vk7248fp_patternMath;
 
-vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi(vi)
+vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card)
+    : card(vk7248fp_card::orDemo(card))
 {
     // The first plot shows 20 scans of group 1 from these, in demo and real
     // mode alike.
@@ -61,10 +63,9 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     connect(acquirePb, &QPushButton::pressed, this,
             [this] { pressedWhileRunning = acquiring != 0; });
 
-    reports = new vk7248fp_reportQueue(this);
-    run = new vk7248fp_patternRun(d_vi, this);
-    connect(run, &vk7248fp_patternRun::driverReport, reports,
-            &vk7248fp_reportQueue::postDriverStatus);
+    ownReports = reports = new vk7248fp_reportQueue(this);
+    run = new vk7248fp_patternRun(this->card, this);
+    reports->follow(run);
     connect(run, &vk7248fp_patternRun::finished, this, &vk7248fp_acqPatTab::runFinished);
     // The labels follow the run at screen rate at most, however fast it looks
     // at the card, and not at all while nothing changes.
@@ -72,7 +73,7 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, uint32_t vi) : d_vi
 
     layout->addStretch();
 
-    setup = new vk7248fp_acqSetup(setupParent, d_vi);
+    setup = new vk7248fp_acqSetup(setupParent, this->card);
     if (!setupParent)
         ownedSetup.reset(setup);
     // Modal; what the dialog's widgets hold when a run starts is what counts,
@@ -93,16 +94,29 @@ vk7248fp_acqPatTab::~vk7248fp_acqPatTab()
 {
     // A window torn down in the middle of a run must not leave the card
     // acquiring.
-    requestStop();
+    requestStop(true);
 }
 
-void vk7248fp_acqPatTab::requestStop()
+void vk7248fp_acqPatTab::requestStop(bool wait)
 {
-    if (!acquiring)
+    if (!acquiring) {
+        // An earlier abandon left the run's thread finishing its stop.
+        if (wait)
+            run->abandon(true);
         return;
+    }
     reports->close();
-    run->abandon();
+    run->abandon(wait);
     leaveRunningState();
+}
+
+void vk7248fp_acqPatTab::setReportQueue(vk7248fp_reportQueue *queue)
+{
+    if (!queue || queue == reports)
+        return;
+    reports->unfollow(run);
+    reports = queue;
+    reports->follow(run);
 }
 
 void vk7248fp_acqPatTab::shiftToPart_slot()
@@ -129,12 +143,11 @@ void vk7248fp_acqPatTab::startAcq()
     const int scans =
         std::clamp(setup->numOfScansBox()->value(), 0, bufferWords / std::max(nGroups, 1));
 
-    if (d_vi == 0) {
+    if (card->isDemo()) {
         numOfScans = scans;
         groups = mask;
         numOfGroups = nGroups;
-        for (int i = 0; i < numOfGroups * numOfScans; ++i)
-            daqBuffer[i] = uint16_t(std::rand());
+        card->demoScans(daqBuffer.data(), numOfGroups * numOfScans);
         plot->setScanRate(vk7248fp_measureMath::knownScanRate(clkSrc, scanRate));
         keepCapture(clkSrc, scanRate);
         showNewData();
@@ -150,17 +163,13 @@ void vk7248fp_acqPatTab::startAcq()
     if (stopClick)
         return;
 
-    vk7248fp_patternRun::Settings settings;
-    settings.kind = vk7248fp_patternRun::Acquisition;
-    settings.groupMask = mask;
-    settings.clkSrc = clkSrc;
-    settings.scanRate = scanRate;
-    settings.scans = scans;
-    settings.fifoSize = setup->fifoWords();
     numOfScans = scans;
     groups = mask;
     numOfGroups = nGroups;
-    if (!run->start(settings))
+    // The run sets the directions and starts the card on its own thread: the
+    // tab runs from the click on, and a start the card refuses ends it.
+    if (!run->start(vk7248fp_runPlan::acquisition(mask, clkSrc, scanRate, scans,
+                                                  setup->reportedFifoWords())))
         return;
 
     acquiring = 1;
@@ -192,19 +201,22 @@ void vk7248fp_acqPatTab::runFinished()
 {
     showProgress();
     leaveRunningState();
+    // A start the card refused acquired nothing: the plot stays as it was.
+    if (!run->started())
+        return;
 
     numOfScans = run->dataScans();
     if (numOfScans == 0) {
         // The plot stays as drawn; its next redraw shows the empty buffer.
         plot->setContent(numOfGroups, 0, groups);
-        keepCapture(run->settings().clkSrc, run->settings().scanRate);
+        keepCapture(run->plan().clockSource, run->plan().scanRate);
         return;
     }
     std::copy(run->data(), run->data() + size_t(numOfScans) * size_t(numOfGroups),
               daqBuffer.begin());
     plot->setScanRate(
-        vk7248fp_measureMath::knownScanRate(run->settings().clkSrc, run->settings().scanRate));
-    keepCapture(run->settings().clkSrc, run->settings().scanRate);
+        vk7248fp_measureMath::knownScanRate(run->plan().clockSource, run->plan().scanRate));
+    keepCapture(run->plan().clockSource, run->plan().scanRate);
     showNewData();
 }
 

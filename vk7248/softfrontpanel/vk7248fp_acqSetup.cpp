@@ -2,10 +2,9 @@
 
 #include "reportDriverStatus.h"
 #include "vk5927fp_icons.h"
-#include "vk7248.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_clockSetting.h"
 #include "vk7248fp_patternMath.h"
-#include "vk7248fp_statusText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +22,7 @@
 
 namespace pat = vk7248fp_patternMath;
 
-vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi) : QDialog(parent), d_vi(vi)
+vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, vk7248fp_card *card) : QDialog(parent)
 {
     auto *mainLayout = new QVBoxLayout(this);
     setWindowTitle(QStringLiteral("Kestrion 7248 SFP - DAQ Setup"));
@@ -54,14 +53,9 @@ vk7248fp_acqSetup::vk7248fp_acqSetup(QWidget *parent, uint32_t vi) : QDialog(par
     }
     groupBoxes[0]->setChecked(true);
 
-    if (d_vi == 0) {
-        fifoSize = pat::defaultFifoSize;
-    } else {
-        ViInt16 reportedSize = 0;
-        const ViStatus status = vk7248_getFifoSize(d_vi, &reportedSize);
-        reportDriverStatus(status, vk7248fp_statusText::getFifoSizeCall);
-        fifoSize = pat::workingFifoSize(reportedSize, status);
-    }
+    const vk7248fp_card::Result fifoRead = vk7248fp_card::orDemo(card)->fifoSize(&reportedFifo);
+    reportDriverStatus(fifoRead.status, fifoRead.call);
+    fifoSize = reportedFifo.value_or(pat::defaultFifoSize);
 
     auto *scansLayout = new QVBoxLayout(scansBox);
     numOfScans = new QSpinBox(scansBox);

@@ -7,12 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QSpinBox;
+class vk7248fp_card;
 
 // Set-up of a pattern acquisition: groups, number of scans, clock source and
 // scan rate. The acquisition tab keeps one and reads its widgets when a run
@@ -24,8 +26,9 @@ class vk7248fp_acqSetup : public QDialog
 public:
     static constexpr int groupCount = 6;
 
-    // Reads the card FIFO size once; with d_vi 0 (demo) it is 16384.
-    vk7248fp_acqSetup(QWidget *parent, uint32_t d_vi);
+    // Reads the card's FIFO size once (the demo card's is 16384); `card`
+    // must outlive the dialog.
+    vk7248fp_acqSetup(QWidget *parent, vk7248fp_card *card);
 
     QCheckBox *groupCheckBox(int group) const;
     QSpinBox *numOfScansBox() const { return numOfScans; }
@@ -35,6 +38,8 @@ public:
     // The FIFO size in words that the limits come from (see
     // vk7248fp_patternMath::workingFifoSize).
     int fifoWords() const { return fifoSize; }
+    // What the card said of its FIFO: none when it did not say.
+    std::optional<int> reportedFifoWords() const { return reportedFifo; }
 
     // What a run passes to the driver: bit i for checked group i + 1; the
     // clock-source index + 1; the scan rate in scans per second.
@@ -55,7 +60,7 @@ private:
     QSpinBox *numOfScans = nullptr;
     vk7248fp_clockSetting *clockBox = nullptr;
     int fifoSize = 0;
-    uint32_t d_vi = 0;
+    std::optional<int> reportedFifo;
 };
 
 #endif

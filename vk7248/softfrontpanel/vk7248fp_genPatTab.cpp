@@ -1,6 +1,6 @@
 #include "vk7248fp_genPatTab.h"
 
-#include "vk7248.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_exportMath.h"
 #include "vk7248fp_genSetup.h"
 #include "vk7248fp_measureMath.h"
@@ -9,6 +9,7 @@
 #include "vk7248fp_patternRun.h"
 #include "vk7248fp_reportQueue.h"
 #include "vk7248fp_runControls.h"
+#include "vk7248fp_runPlan.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -23,7 +24,8 @@
 
 namespace pat = vk7248fp_patternMath;
 
-vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi(vi)
+vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, vk7248fp_card *card)
+    : card(vk7248fp_card::orDemo(card))
 {
     // The initial pattern: the first 20 of these, shown as group 1.
     for (int i = 0; i < 32; ++i)
@@ -39,7 +41,7 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     exporter = new vk7248fp_captureExport(
         plot, [this] { return builtPattern; }, this);
 
-    setup = new vk7248fp_genSetup(setupParent, d_vi);
+    setup = new vk7248fp_genSetup(setupParent, this->card);
     if (!setupParent)
         ownedSetup.reset(setup);
 
@@ -61,13 +63,9 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, uint32_t vi) : d_vi
     connect(generatePb, &QPushButton::pressed, this,
             [this] { pressedWhileRunning = running != 0; });
 
-    reports = new vk7248fp_reportQueue(this);
-    run = new vk7248fp_patternRun(d_vi, this);
-    connect(run, &vk7248fp_patternRun::driverReport, reports,
-            &vk7248fp_reportQueue::postDriverStatus);
-    connect(run, &vk7248fp_patternRun::underrun, reports, [this] {
-        reports->postError(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
-    });
+    ownReports = reports = new vk7248fp_reportQueue(this);
+    run = new vk7248fp_patternRun(this->card, this);
+    reports->follow(run);
     connect(run, &vk7248fp_patternRun::finished, this, &vk7248fp_genPatTab::runFinished);
     // The labels follow the run at screen rate at most, however fast it looks
     // at the card, and not at all while nothing changes.
@@ -89,16 +87,29 @@ vk7248fp_genPatTab::~vk7248fp_genPatTab()
 {
     // A window torn down in the middle of a run must not leave the card
     // generating.
-    requestStop();
+    requestStop(true);
 }
 
-void vk7248fp_genPatTab::requestStop()
+void vk7248fp_genPatTab::requestStop(bool wait)
 {
-    if (!running)
+    if (!running) {
+        // An earlier abandon left the run's thread finishing its stop.
+        if (wait)
+            run->abandon(true);
         return;
+    }
     reports->close();
-    run->abandon();
+    run->abandon(wait);
     leaveRunningState();
+}
+
+void vk7248fp_genPatTab::setReportQueue(vk7248fp_reportQueue *queue)
+{
+    if (!queue || queue == reports)
+        return;
+    reports->unfollow(run);
+    reports = queue;
+    reports->follow(run);
 }
 
 void vk7248fp_genPatTab::shiftToPart_slot()
@@ -136,7 +147,8 @@ void vk7248fp_genPatTab::startGen()
     const bool infinite = setup->infiniteBox()->isChecked();
     const int groupMask = pat::usedGroupMask(pattern);
 
-    if (d_vi == 0)
+    // In demo mode "Generate" does nothing.
+    if (card->isDemo())
         return;
 
     if (running) {
@@ -153,16 +165,11 @@ void vk7248fp_genPatTab::startGen()
     scansCollected =
         std::clamp(setup->lengthBox()->value(), 0, bufferWords / std::max<int>(usedGroups, 1));
 
-    vk7248fp_patternRun::Settings settings;
-    settings.kind = vk7248fp_patternRun::Generation;
-    settings.groupMask = groupMask;
-    settings.clkSrc = clkSrc;
-    settings.scanRate = scanRate;
-    settings.scans = scansCollected;
-    settings.infinite = infinite;
-    settings.pattern = daqBuffer.data();
-    settings.fifoSize = setup->fifoWords();
-    if (!run->start(settings))
+    // The run sets the directions and starts the card on its own thread: the
+    // tab runs from the click on, and a start the card refuses ends it.
+    if (!run->start(vk7248fp_runPlan::generation(groupMask, clkSrc, scanRate, scansCollected,
+                                                 infinite, daqBuffer.data(),
+                                                 setup->reportedFifoWords())))
         return;
 
     running = 1;

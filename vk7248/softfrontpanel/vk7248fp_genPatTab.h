@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class vk7248fp_card;
 class vk7248fp_patternPlot;
 class vk7248fp_patternRun;
 class vk7248fp_reportQueue;
@@ -22,8 +23,9 @@ class vk7248fp_reportQueue;
 // shows it one group at a time, and runs a generation on the card: once, or
 // repeatedly with the FIFO refilled while the run lasts, stopping on an
 // underrun. The run itself is a vk7248fp_patternRun, watched and refilled on
-// its own thread, so nothing the window does starves the FIFO; the tab shows
-// its state at screen rate and its reports in turn. A second press of the
+// its own thread, the card's only caller while it lasts, so nothing the
+// window does starves the FIFO and the window never waits for the card; the
+// tab shows its state at screen rate and its reports in turn. A second press of the
 // button while a run lasts asks it to stop. In demo mode "Generate" does
 // nothing.
 class vk7248fp_genPatTab : public QWidget
@@ -35,14 +37,20 @@ public:
 
     // setupParent is the set-up dialog's parent (none gives a top-level
     // dialog, which the tab then owns); the tab itself has no parent until a
-    // tab widget takes it.
-    vk7248fp_genPatTab(QWidget *setupParent, uint32_t d_vi);
+    // tab widget takes it. `card` (the demo card in demo mode) must outlive
+    // the tab.
+    vk7248fp_genPatTab(QWidget *setupParent, vk7248fp_card *card);
     ~vk7248fp_genPatTab() override;
 
     // Ends a run in progress for a window that is closing: the driver is
-    // told to stop, no report follows (the user said exit), and the run is
-    // over when this returns. Nothing happens when idle.
-    void requestStop();
+    // told to stop and no report follows (the user said exit). With `wait`
+    // the run is over when this returns; without, its thread finishes its
+    // call and the stop on its own (the tab's destructor waits for it).
+    // Nothing happens when idle.
+    void requestStop(bool wait = true);
+    // Shows the run's reports in `queue` (shared with the rest of the
+    // window) instead of the tab's own.
+    void setReportQueue(vk7248fp_reportQueue *queue);
     bool isRunning() const { return running != 0; }
     vk7248fp_patternRun *patternRun() const { return run; }
 
@@ -88,7 +96,7 @@ private:
     QPointer<vk7248fp_genSetup> setup;
     // Without a parent the dialog is a top-level window that the tab owns.
     std::unique_ptr<vk7248fp_genSetup> ownedSetup;
-    uint32_t d_vi = 0;
+    vk7248fp_card *card = nullptr;
     int32_t scansCollected = 20;
     const int *pattern = nullptr; // the dialog's pattern array
     int32_t usedGroups = 1;
@@ -98,6 +106,7 @@ private:
     bool pressedWhileRunning = false;
     vk7248fp_patternRun *run = nullptr;
     vk7248fp_reportQueue *reports = nullptr;
+    vk7248fp_reportQueue *ownReports = nullptr;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };
 

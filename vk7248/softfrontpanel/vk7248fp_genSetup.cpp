@@ -3,7 +3,7 @@
 #include "reportDriverStatus.h"
 #include "vk5927fp_icons.h"
 #include "vk5927fp_messages.h"
-#include "vk7248.h"
+#include "vk7248fp_card.h"
 #include "vk7248fp_clockSetting.h"
 #include "vk7248fp_fileFolder.h"
 #include "vk7248fp_loadProgress.h"
@@ -11,7 +11,6 @@
 #include "vk7248fp_panelSettings.h"
 #include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
-#include "vk7248fp_statusText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +53,7 @@ QString groupList(int mask)
 }
 } // namespace
 
-vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, uint32_t vi) : QDialog(parent), d_vi(vi)
+vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, vk7248fp_card *card) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Kestrion 7248 SFP - Pattern Generation Setup"));
     setWindowIcon(QIcon(vk5927fp_icons::windowIcon()));
@@ -111,14 +110,9 @@ vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, uint32_t vi) : QDialog(par
     patternBoxes[0]->setCurrentIndex(pat::Random);
     shownCodes[0] = pat::Random;
 
-    if (d_vi == 0) {
-        fifoSize = pat::defaultFifoSize;
-    } else {
-        ViInt16 reportedSize = 0;
-        const ViStatus status = vk7248_getFifoSize(d_vi, &reportedSize);
-        reportDriverStatus(status, vk7248fp_statusText::getFifoSizeCall);
-        fifoSize = pat::workingFifoSize(reportedSize, status);
-    }
+    const vk7248fp_card::Result fifoRead = vk7248fp_card::orDemo(card)->fifoSize(&reportedFifo);
+    reportDriverStatus(fifoRead.status, fifoRead.call);
+    fifoSize = reportedFifo.value_or(pat::defaultFifoSize);
 
     auto *lengthLayout = new QVBoxLayout(lengthGroup);
     length = new QSpinBox(lengthGroup);

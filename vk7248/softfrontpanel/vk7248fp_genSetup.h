@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class vk7248fp_card;
 class vk7248fp_mappingView;
 
 // Set-up of a pattern generation: the pattern of each group (or none), the
@@ -40,8 +42,9 @@ class vk7248fp_genSetup : public QDialog
 public:
     static constexpr int groupCount = 6;
 
-    // Reads the card FIFO size once; with d_vi 0 (demo) it is 16384.
-    vk7248fp_genSetup(QWidget *parent, uint32_t d_vi);
+    // Reads the card's FIFO size once (the demo card's is 16384); `card`
+    // must outlive the dialog.
+    vk7248fp_genSetup(QWidget *parent, vk7248fp_card *card);
 
     QComboBox *patternBox(int group) const;
     QSpinBox *lengthBox() const { return length; }
@@ -52,6 +55,8 @@ public:
     // The FIFO size in words that the limits come from (see
     // vk7248fp_patternMath::workingFifoSize).
     int fifoWords() const { return fifoSize; }
+    // What the card said of its FIFO: none when it did not say.
+    std::optional<int> reportedFifoWords() const { return reportedFifo; }
 
     // The pattern read-out: stores each pattern box's current index in the
     // pattern array and returns the array, whose address never changes. The
@@ -106,7 +111,7 @@ private:
     QCheckBox *infinite = nullptr;
     vk7248fp_clockSetting *clockBox = nullptr;
     int fifoSize = 0;
-    uint32_t d_vi = 0;
+    std::optional<int> reportedFifo;
     std::array<int, groupCount> patternCodes{};
     // Each box's choice before the last one, to go back to when "From File"
     // finds no file.

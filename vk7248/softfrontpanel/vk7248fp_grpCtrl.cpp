@@ -3,15 +3,12 @@
 #include "reportDriverStatus.h"
 #include "vk5927fp_binSwitch.h"
 #include "vk5927fp_led.h"
-#include "vk7248.h"
-#include "vk7248fp_statusText.h"
+#include "vk7248fp_card.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-#include <cstdlib>
 
 namespace {
 void setHelp(QWidget *widget, const QString &text)
@@ -21,7 +18,8 @@ void setHelp(QWidget *widget, const QString &text)
 }
 } // namespace
 
-vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, uint32_t d_vi) : gId(gId), d_vi(d_vi)
+vk7248fp_grpCtrl::vk7248fp_grpCtrl(int gId, vk7248fp_card *card)
+    : gId(gId), card(vk7248fp_card::orDemo(card))
 {
     setTitle(QStringLiteral("Group %1").arg(gId + 1));
     auto *layout = new QHBoxLayout(this);
@@ -96,52 +94,31 @@ void vk7248fp_grpCtrl::dirChanged(int index)
 {
     const bool output = index != 0;
     showView(output);
-    if (d_vi == 0)
-        return;
-
-    ViInt16 grpDir[6] = {0, 0, 0, 0, 0, 0};
-    const ViStatus status = vk7248_getGroupsDirection(d_vi, &grpDir[0], &grpDir[1], &grpDir[2],
-                                                      &grpDir[3], &grpDir[4], &grpDir[5]);
-    reportDriverStatus(status, vk7248fp_statusText::getDirectionsCall);
-    // After an error the six directions are unknown; writing guesses back could
-    // turn another group's outputs around, so nothing is written.
-    if (status < 0)
-        return;
-
-    if (output) {
-        if (grpDir[gId] != 0)
-            return;
-        grpDir[gId] = 1;
-    } else {
-        if (grpDir[gId] == 0)
-            return;
-        grpDir[gId] = 0;
-    }
-    reportDriverStatus(vk7248_setGroupsDirection(d_vi, grpDir[0], grpDir[1], grpDir[2], grpDir[3],
-                                                 grpDir[4], grpDir[5]),
-                       vk7248fp_statusText::setDirectionsCall);
+    // Only this group changes, and only when the card has it the other way;
+    // after a failed read nothing is written (the card object's rule).
+    const vk7248fp_card::DirectionChange change =
+        card->setGroupsDirection(1 << gId, output ? 1 : 0, true);
+    reportDriverStatus(change.read.status, change.read.call);
+    if (change.write)
+        reportDriverStatus(change.write->status, change.write->call);
 }
 
 void vk7248fp_grpCtrl::pbClicked()
 {
-    ViInt16 val = 0;
+    int16_t val = 0;
     lastStatus = 0;
     if (dirBox->currentIndex() != 0) {
         for (int k = 0; k < 8; ++k)
             if (switches[k]->value() != 0)
-                val |= ViInt16(1 << k);
-        if (d_vi != 0) {
-            lastStatus = vk7248_writeGroup(d_vi, vk7248_8BIT_GROUP1 + gId, val);
-            reportDriverStatus(lastStatus, vk7248fp_statusText::writeGroupCall);
-        }
+                val |= int16_t(1 << k);
+        const vk7248fp_card::Result write = card->writeGroup(gId, val);
+        lastStatus = write.status;
+        reportDriverStatus(write.status, write.call);
         return;
     }
-    if (d_vi != 0) {
-        lastStatus = vk7248_readGroup(d_vi, vk7248_8BIT_GROUP1 + gId, &val);
-        reportDriverStatus(lastStatus, vk7248fp_statusText::readGroupCall);
-    } else {
-        val = static_cast<ViInt16>(std::rand());
-    }
+    const vk7248fp_card::Result read = card->readGroup(gId, &val);
+    lastStatus = read.status;
+    reportDriverStatus(read.status, read.call);
     for (int k = 0; k < 8; ++k)
         leds[k]->setValue(val & (1 << k));
 }

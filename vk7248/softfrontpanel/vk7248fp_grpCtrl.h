@@ -9,6 +9,7 @@ class QComboBox;
 class QPushButton;
 class vk5927fp_binSwitch;
 class vk5927fp_led;
+class vk7248fp_card;
 
 // The strip of one group of eight channels on the Read/Write tab: direction,
 // eight input LEDs, eight output switches and a Read/Write button.
@@ -17,7 +18,8 @@ class vk7248fp_grpCtrl : public QGroupBox
     Q_OBJECT
 
 public:
-    vk7248fp_grpCtrl(int gId, uint32_t d_vi);
+    // `card` (the demo card in demo mode) must outlive the strip.
+    vk7248fp_grpCtrl(int gId, vk7248fp_card *card);
     ~vk7248fp_grpCtrl() override;
 
     QComboBox *directionBox() const { return dirBox; }
@@ -43,7 +45,7 @@ private:
     vk5927fp_binSwitch *switches[8];
     QPushButton *button;
     int32_t gId;
-    uint32_t d_vi;
+    vk7248fp_card *card;
     int32_t lastStatus = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "reportDriverStatus.h"
 #include "vk5927fp_messages.h"
+#include "vk7248fp_patternRun.h"
 
 #include <QPointer>
 
@@ -26,6 +27,24 @@ void vk7248fp_reportQueue::postError(const QString &text)
         return;
     m_queue.enqueue(Report{plainError, text});
     showWaiting();
+}
+
+void vk7248fp_reportQueue::follow(vk7248fp_patternRun *run)
+{
+    connect(run, &vk7248fp_patternRun::driverReport, this, &vk7248fp_reportQueue::postDriverStatus);
+    connect(run, &vk7248fp_patternRun::underrun, this, [this] {
+        postError(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
+    });
+    connect(run, &vk7248fp_patternRun::stopNotConfirmed, this, [this] {
+        postError(QStringLiteral("The card did not confirm the stop. The run is no longer "
+                                 "watched and may still be going on the card; Reset Device "
+                                 "brings the card to a known state."));
+    });
+}
+
+void vk7248fp_reportQueue::unfollow(vk7248fp_patternRun *run)
+{
+    disconnect(run, nullptr, this, nullptr);
 }
 
 void vk7248fp_reportQueue::close()

@@ -5,6 +5,8 @@
 #include <QQueue>
 #include <QString>
 
+class vk7248fp_patternRun;
+
 // Shows a run's reports as the panel's boxes, one at a time and in the order
 // they came: a report that arrives while a box is open (a run goes on
 // meanwhile) waits for that box to be answered instead of opening on top of
@@ -20,6 +22,11 @@ public:
     void postDriverStatus(int status, const QString &callText);
     // A text for the error box as it stands.
     void postError(const QString &text);
+    // Shows what `run` reports: its failing calls, an underrun and a stop
+    // the card did not confirm, in the order they came.
+    void follow(vk7248fp_patternRun *run);
+    void unfollow(vk7248fp_patternRun *run);
+
     // Drops what waits and shows nothing from now on.
     void close();
 
