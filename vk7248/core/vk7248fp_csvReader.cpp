@@ -132,8 +132,8 @@ public:
         // division, in 64 bits when the numbers allow, tells.
         const Wide distance = value - first_;
         const bool narrow = distance < Wide(INT64_MAX) && gcd_ < Wide(INT64_MAX);
-        const bool multiple = gcd_ != 0 && (narrow ? int64_t(distance) % int64_t(gcd_) == 0
-                                                   : distance % gcd_ == 0);
+        const bool multiple =
+            gcd_ != 0 && (narrow ? int64_t(distance) % int64_t(gcd_) == 0 : distance % gcd_ == 0);
         if (!multiple)
             gcd_ = greatestCommonDivisor(gcd_, distance);
         return true;
@@ -321,6 +321,7 @@ private:
     std::optional<double> rate_;
     // The rate the comments state, known once the rows start.
     std::optional<double> statedRate_;
+    bool ignoreTimes_ = false;
 };
 
 void Reader::split(const char *b, const char *e)
@@ -427,6 +428,11 @@ bool Reader::firstLine(int line, const char *b, const char *e)
     if (!header_ && !channelNames.isEmpty() && (offset == 0 || offset == 1))
         for (int i = offset; i < int(fields_.size()); ++i)
             columns_[size_t(i)].name = channelNames[i - offset];
+    // Scan numbers place the rows and the rate is stated: the times tell
+    // nothing more (this panel's own files).
+    ignoreTimes_ =
+        statedRate_ && std::any_of(columns_.begin(), columns_.end(),
+                                   [](const Column &c) { return c.role == Role::Index; });
     if (skippedUnits > 0)
         notes_ << (skippedUnits == 1
                        ? QStringLiteral("1 column that is not a logic channel was skipped.")
@@ -477,10 +483,11 @@ bool Reader::row(int line)
                               .arg(columns_.size()));
     const bool keep = rows_ < maxScans;
     ++rows_;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        Column &c = columns_[i];
+    Column *column = columns_.data();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        Column &c = column[i];
         const std::string_view v = fields_[i];
-        if (c.role == Role::Skipped)
+        if (c.role == Role::Skipped || (c.role == Role::Time && ignoreTimes_))
             continue;
         if (c.role != Role::Data || c.maybeTime)
             stamp(c, line, v, keep);
