@@ -138,6 +138,14 @@ void tst_vk7248fp_csvReader::dialects_data()
         << QStringList{"Line 3: the values of column \"time_s\" do not rise from row to row; "
                        "every row is a scan."}
         << QStringList{};
+    QTest::newRow("no header: a first column of 0 then 1 is a channel, not a time")
+        << QByteArray("0,1\n1,0\n") << "G1: 02 01" << 0.0 << "CSV" << QStringList{}
+        << QStringList{"column 1: group 1, channel 1", "column 2: group 1, channel 2"};
+    QTest::newRow("times too far apart to hold: every row a scan, with a note")
+        << QByteArray("time_s,a\n0,1\n1e-40,0\n1,1\n") << "G1: 01 00 01" << 0.0 << "CSV"
+        << QStringList{"Column \"time_s\" holds values too far apart to place rows by; every "
+                       "row is a scan."}
+        << QStringList{};
     QTest::newRow("0b values") << QByteArray("G1\n0b1010\n0b11111111\n") << "G1: 0A FF" << 0.0
                                << "CSV" << QStringList{} << QStringList{"G1: group 1"};
     QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBFG2\n0x01\n") << "G2: 01" << 0.0

@@ -163,6 +163,11 @@ public:
 private:
     static bool scale(Wide *value, int by)
     {
+        if (*value == 0)
+            return true;
+        // Past 10^38 nothing fits.
+        if (by > 40)
+            return false;
         for (int i = 0; i < by; ++i) {
             if (*value > limit || *value < -limit)
                 return false;
@@ -561,7 +566,9 @@ bool Reader::classify()
         const bool others = std::count_if(columns_.begin(), columns_.end(), [](const Column &o) {
                                 return o.role == Role::Data && !o.maybeTime;
                             }) > 0;
-        if (c.timed && c.anyNumber && !c.anyEmpty && rows_ >= 2 && others) {
+        // A column of nothing but 0 and 1 is a channel, whatever its order.
+        const bool bits = !c.firstNonBit && !c.notValueLine;
+        if (c.timed && c.anyNumber && !c.anyEmpty && rows_ >= 2 && others && !bits) {
             c.role = Role::Time;
             notes_ << QStringLiteral("Column \"%1\" was read as the time of each row, in %2.")
                           .arg(c.name, unitWords(c.unit));
@@ -787,6 +794,8 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
         // The last row kept holds to the end: rows past it were not kept.
         const int64_t to =
             r + 1 < kept_ ? std::min<int64_t>(positions_[size_t(r) + 1], scans) : int64_t(scans);
+        if (to <= from)
+            continue; // a later row at the same scan
         for (size_t g = 0; g < result.values.size(); ++g)
             if ((result.groupMask >> g) & 1)
                 std::fill(result.values[g].begin() + from, result.values[g].begin() + to,

@@ -188,9 +188,10 @@ bool Reader::readSamples(const QByteArray &capture, int unitSize, QByteArray *sa
         for (int n = 1; m_archive.size(capture + '-' + QByteArray::number(n)); ++n)
             chunks.push_back(capture + '-' + QByteArray::number(n));
     }
+    // What the entries claim, added up without passing 2^63.
     zip_uint64_t total = 0;
     for (const QByteArray &chunk : chunks)
-        total = std::min<zip_uint64_t>(total + *m_archive.size(chunk), uint64_t(INT64_MAX));
+        total += std::min<zip_uint64_t>(*m_archive.size(chunk), uint64_t(INT64_MAX) - total);
     *fileSamples = int64_t(total / zip_uint64_t(unitSize));
     if (total % zip_uint64_t(unitSize) != 0)
         m_notes << QStringLiteral("The last %1 bytes of the samples make no whole sample and "

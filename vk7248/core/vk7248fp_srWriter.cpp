@@ -73,8 +73,11 @@ public:
         m_target = zip_source_buffer_create(nullptr, 0, 0, &m_error);
         if (!m_target)
             return;
+        // Kept beyond the archive, whose bytes it receives when it closes.
         zip_source_keep(m_target);
         m_zip = zip_open_from_source(m_target, ZIP_TRUNCATE, &m_error);
+        if (!m_zip)
+            zip_source_free(m_target); // the archive's share, never taken
     }
     ~Archive()
     {
