@@ -373,23 +373,10 @@ void tst_vk7248fp_captureExport::savesAcquisition()
                               "\n  Groups: 1 3 4\n"
                               "  Clock: Internal, scan rate 100000 Hz\n"));
         QVERIFY(text.contains("$timescale 10 us $end"));
-
-        QByteArray csv;
-        QString why;
-        // 100 kHz is one unit of 10 us a scan: a sample a scan, without options.
-        if (!sigroktest::run({"-i", path, "-O", "csv:header=false:label=off"}, &csv, &why))
-            QFAIL(qPrintable(why));
-        const QVector<QVector<int>> rows = sigroktest::bitRows(csv);
-        QCOMPARE(rows.size(), kScans);
-        for (int k = 0; k < kScans; ++k) {
-            QVector<int> expected;
-            for (int s = 0; s < 3; ++s)
-                for (int c = 0; c < 8; ++c)
-                    expected << ((buffer[3 * k + s] >> c) & 1);
-            QCOMPARE(rows[k], expected);
-        }
-    } else if (saved.endsWith(".sr")) {
-        // sigrok-cli reads the session to the same bits, at the capture's rate.
+    }
+    if (saved.endsWith(".vcd") || saved.endsWith(".sr")) {
+        // sigrok-cli reads the file to the same bits, without options: the
+        // VCD's 100 kHz is one unit of 10 us a scan, a sample a scan.
         QByteArray csv;
         QString why;
         if (!sigroktest::run({"-i", path, "-O", "csv:header=false:label=off"}, &csv, &why))
@@ -403,11 +390,15 @@ void tst_vk7248fp_captureExport::savesAcquisition()
                     expected << ((buffer[3 * k + s] >> c) & 1);
             QCOMPARE(rows[k], expected);
         }
+    }
+    if (saved.endsWith(".sr")) {
+        // At the capture's rate.
+        QString why;
         QByteArray show;
         if (!sigroktest::run({"-i", path, "--show"}, &show, &why))
             QFAIL(qPrintable(why));
         QVERIFY2(show.contains("Samplerate: 100000\n"), show.constData());
-    } else {
+    } else if (saved.endsWith(".csv") || saved.endsWith(".txt")) {
         const Csv csv = parseCsv(bytes);
         QCOMPARE(csv.comment, "# " + software + "; card " + card +
                                   "; groups 1 3 4; clock Internal; scan rate 100000 Hz; "
