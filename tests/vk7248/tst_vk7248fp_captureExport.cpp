@@ -13,6 +13,7 @@
 #include "vk7248fp_exportMath.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_genSetup.h"
+#include "vk7248fp_panelSettings.h"
 #include "vk7248fp_patternPlot.h"
 
 #include <QtTest>
@@ -37,6 +38,7 @@
 #include <QXmlStreamReader>
 
 #include <qwt_plot.h>
+#include <qwt_plot_marker.h>
 
 #include <memory>
 #include <unistd.h>
@@ -82,12 +84,13 @@ QString hexValue(int value)
 
 // The first difference between the rows and scans [first, first + count)
 // of the buffer (stride words a scan), as a message; empty when they agree.
+// The rows keep the scans' numbers in the capture.
 QString compareRows(const Csv &csv, const uint16_t *buffer, int stride, int first, int count)
 {
     if (csv.rows.size() != count)
         return QStringLiteral("%1 rows, not %2").arg(csv.rows.size()).arg(count);
     for (int k = 0; k < count; ++k) {
-        QStringList expected{QString::number(k), csv.rows[k].value(1)};
+        QStringList expected{QString::number(first + k), csv.rows[k].value(1)};
         for (int s = 0; s < stride; ++s)
             expected << hexValue(buffer[size_t(first + k) * stride + s]);
         if (csv.rows[k] != expected)
@@ -111,6 +114,7 @@ class tst_vk7248fp_captureExport : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -122,6 +126,7 @@ private slots:
     void copyValuesIsTheShownScans();
     void savesImages_data();
     void savesImages();
+    void imageNamesThatCannotBeWritten();
     void failedSaveLosesNothing_data();
     void failedSaveLosesNothing();
     void dialogKeepsFolderAndFilter();
@@ -129,8 +134,11 @@ private slots:
     void generationTabSavesItsPattern();
     void demoModeSaysDemo();
     void savesWhatWasShownWhenAsked();
+    void loadedFileNamesTheLanesAndFiles();
 
 private:
+    // Builds a pattern from the generation tab's set-up: groups 2 and 5.
+    void buildPattern();
     // A window on the bench's card, connected through "Auto Find".
     vk7248fp_App *cardWindow();
     // Acquires kScans scans of kMask at 100 kHz on the bench.
@@ -153,7 +161,15 @@ private:
     // What the last answered file dialog offered.
     QStringList dialogFilters;
     QString dialogFolder;
+    QTemporaryDir settingsDir;
 };
+
+void tst_vk7248fp_captureExport::initTestCase()
+{
+    // The last folder is kept in a settings file of the test's own.
+    QVERIFY(settingsDir.isValid());
+    qputenv("ALLUSERSPROFILE", settingsDir.path().toLocal8Bit());
+}
 
 void tst_vk7248fp_captureExport::init()
 {
@@ -229,7 +245,27 @@ QList<ModalAnswerer::Seen> tst_vk7248fp_captureExport::saveThrough(QAction *acti
     return answerer.seen;
 }
 
-// A right click on either plot opens the menu with the entries; the one for
+void tst_vk7248fp_captureExport::buildPattern()
+{
+    app->tabs()->setCurrentIndex(2);
+    ModalAnswerer answerer;
+    answerer.act([](QDialog *d) {
+        if (auto *setup = qobject_cast<vk7248fp_genSetup *>(d)) {
+            const int codes[6] = {0, 2, 0, 0, 6, 0}; // flying one, incremental
+            for (int g = 0; g < 6; ++g) {
+                setup->patternBox(g)->setCurrentIndex(codes[g]);
+                emit setup->patternBox(g)->activated(codes[g]);
+            }
+            setup->lengthBox()->setValue(300);
+            setup->scanRateBox()->setValue(250.0);
+        }
+        d->accept();
+    });
+    app->generationTab()->setupButton()->click();
+}
+
+// A right click on either plot opens the menu with the entries: greyed
+// until there is a capture (an acquisition, a pattern built); the one for
 // the span between the cursors only works with both cursors placed.
 void tst_vk7248fp_captureExport::menuOnBothTabs()
 {
@@ -239,6 +275,15 @@ void tst_vk7248fp_captureExport::menuOnBothTabs()
     const QStringList entries{"Save Data As...", "Save Shown Scans As...",
                               "Save Scans Between Cursors As...", "Save Image As...",
                               "Copy Values"};
+    QStringList greyed;
+    for (const QString &e : entries)
+        greyed << e + " (disabled)";
+    for (vk7248fp_captureExport *e : {acqExport(), app->generationTab()->captureExport()})
+        for (QAction *a : {e->saveDataAction(), e->saveShownAction(), e->saveBetweenCursorsAction(),
+                           e->saveImageAction(), e->copyValuesAction()})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    QVERIFY(acquire());
+    buildPattern();
     for (int tabIndex : {1, 2}) {
         app->tabs()->setCurrentIndex(tabIndex);
         vk7248fp_patternPlot *plot = tabIndex == 1 ? app->acquisitionTab()->patternPlot()
@@ -288,6 +333,8 @@ void tst_vk7248fp_captureExport::savesAcquisition_data()
     QTest::newRow("bare name, VCD filter") << "run" << 0 << "run.vcd";
     QTest::newRow("bare name, CSV filter") << "run" << 1 << "run.csv";
     QTest::newRow("other extension, CSV filter") << "run.txt" << 1 << "run.txt";
+    QTest::newRow("sigrok session by name") << "run.sr" << -1 << "run.sr";
+    QTest::newRow("bare name, sigrok session filter") << "run" << 2 << "run.sr";
 }
 
 // An acquisition on the bench saved through the menu: the VCD reads back in
@@ -326,13 +373,13 @@ void tst_vk7248fp_captureExport::savesAcquisition()
                               "\n  Groups: 1 3 4\n"
                               "  Clock: Internal, scan rate 100000 Hz\n"));
         QVERIFY(text.contains("$timescale 10 us $end"));
-
+    }
+    if (saved.endsWith(".vcd") || saved.endsWith(".sr")) {
+        // sigrok-cli reads the file to the same bits, without options: the
+        // VCD's 100 kHz is one unit of 10 us a scan, a sample a scan.
         QByteArray csv;
         QString why;
-        const qint64 perScan = em::timescaleFor(100e3, kScans).periodUnits;
-        if (!sigroktest::run({"-I", QStringLiteral("vcd:downsample=%1").arg(perScan), "-i", path,
-                              "-O", "csv:header=false:label=off"},
-                             &csv, &why))
+        if (!sigroktest::run({"-i", path, "-O", "csv:header=false:label=off"}, &csv, &why))
             QFAIL(qPrintable(why));
         const QVector<QVector<int>> rows = sigroktest::bitRows(csv);
         QCOMPARE(rows.size(), kScans);
@@ -343,7 +390,15 @@ void tst_vk7248fp_captureExport::savesAcquisition()
                     expected << ((buffer[3 * k + s] >> c) & 1);
             QCOMPARE(rows[k], expected);
         }
-    } else {
+    }
+    if (saved.endsWith(".sr")) {
+        // At the capture's rate.
+        QString why;
+        QByteArray show;
+        if (!sigroktest::run({"-i", path, "--show"}, &show, &why))
+            QFAIL(qPrintable(why));
+        QVERIFY2(show.contains("Samplerate: 100000\n"), show.constData());
+    } else if (saved.endsWith(".csv") || saved.endsWith(".txt")) {
         const Csv csv = parseCsv(bytes);
         QCOMPARE(csv.comment, "# " + software + "; card " + card +
                                   "; groups 1 3 4; clock Internal; scan rate 100000 Hz; "
@@ -370,8 +425,8 @@ void tst_vk7248fp_captureExport::rangesSaveThoseScans_data()
     QTest::newRow("between cursors at both ends") << "cursors" << 0 << 999;
 }
 
-// Each range entry saves exactly its scans, numbered from 0 in the file, and
-// the comment says which scans of the capture they were.
+// Each range entry saves exactly its scans, with their numbers and times in
+// the capture, and the comment says which scans of the capture they were.
 void tst_vk7248fp_captureExport::rangesSaveThoseScans()
 {
     QFETCH(QString, range);
@@ -414,7 +469,20 @@ void tst_vk7248fp_captureExport::rangesSaveThoseScans()
     const QString difference =
         compareRows(csv, app->acquisitionTab()->sampleBuffer(), 3, first, count);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    QCOMPARE(csv.rows.first().value(1), QString("0"));
+    QCOMPARE(csv.rows.first().value(1), QString::number(first / 100e3, 'g', 9));
+
+    // The VCD alike: its first time stamp is the first scan's, one unit of
+    // 10 us a scan at 100 kHz.
+    const QString vcdPath = dir->filePath("range.vcd");
+    QCOMPARE(saveThrough(action, vcdPath).size(), 1);
+    const QByteArray vcd = readAll(vcdPath);
+    QVERIFY(vcd.contains(QStringLiteral("\n  Scans: %1 to %2 of %3\n")
+                             .arg(first)
+                             .arg(first + count - 1)
+                             .arg(kScans)
+                             .toLatin1()));
+    QVERIFY(vcd.contains("$enddefinitions $end\n#" + QByteArray::number(first) + "\n$dumpvars\n"));
+    QVERIFY(vcd.endsWith("\n#" + QByteArray::number(first + count) + "\n"));
 }
 
 // "Copy Values" puts the scans on screen on the clipboard as the CSV a file
@@ -449,6 +517,9 @@ void tst_vk7248fp_captureExport::savesImages_data()
     QTest::newRow("PDF") << "plot.pdf" << -1 << "plot.pdf";
     QTest::newRow("bare name, SVG filter") << "plot" << 1 << "plot.svg";
     QTest::newRow("upper-case PDF by name, PNG filter") << "plot.PDF" << 0 << "plot.PDF";
+    QTest::newRow("JPEG") << "shot.jpg" << -1 << "shot.jpg";
+    QTest::newRow("JPEG, long extension") << "shot.jpeg" << 0 << "shot.jpeg";
+    QTest::newRow("bare name, JPEG filter") << "shot" << 3 << "shot.jpg";
 }
 
 // "Save Image As..." writes a file that opens as what its name says, at the
@@ -471,9 +542,11 @@ void tst_vk7248fp_captureExport::savesImages()
     QCOMPARE(folderEntries(dir->path()), QStringList{saved});
     const QByteArray bytes = readAll(dir->filePath(saved));
     const QString kind = saved.section('.', -1).toLower();
-    if (kind == "png") {
+    if (kind == "png" || kind == "jpg" || kind == "jpeg") {
+        // The bytes are what the name says, whatever a reader guesses.
         QImage image;
-        QVERIFY(image.loadFromData(bytes, "PNG"));
+        QVERIFY(image.loadFromData(bytes, kind == "png" ? "PNG" : "JPEG"));
+        QCOMPARE(bytes.startsWith("\x89PNG"), kind == "png");
         QCOMPARE(image.size(), plot->size() * plot->devicePixelRatioF());
     } else if (kind == "svg") {
         QXmlStreamReader xml(bytes);
@@ -486,6 +559,28 @@ void tst_vk7248fp_captureExport::savesImages()
                                    .toLatin1()));
     } else {
         QVERIFY(bytes.startsWith("%PDF"));
+    }
+}
+
+// A name whose extension is an image format the panel does not write is
+// refused with a box, and nothing is written.
+void tst_vk7248fp_captureExport::imageNamesThatCannotBeWritten()
+{
+    QVERIFY(cardWindow());
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    QVERIFY(acquire());
+    for (const QString name : {"shot.gif", "shot.tiff", "plot.final"}) {
+        const QString path = dir->filePath(name);
+        const QList<ModalAnswerer::Seen> seen =
+            saveThrough(acqExport()->saveImageAction(), path, -1, {"OK"});
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].icon, QMessageBox::Warning);
+        QCOMPARE(seen[1].text, QStringLiteral("Cannot save \"%1\": a plot image is saved as PNG, "
+                                              "JPEG, SVG or PDF (.png, .jpg, .svg or .pdf), not "
+                                              "as .%2.")
+                                   .arg(QDir::toNativeSeparators(path), name.section('.', -1)));
+        QVERIFY(folderEntries(dir->path()).isEmpty());
     }
 }
 
@@ -569,7 +664,8 @@ void tst_vk7248fp_captureExport::failedSaveLosesNothing()
 }
 
 // The file dialogs offer the formats by their names, open in the folder the
-// panel used last (saving or loading) and start with the filter chosen last.
+// panel used last (saving or loading), in this run or the one before, and
+// start with the filter chosen last.
 void tst_vk7248fp_captureExport::dialogKeepsFolderAndFilter()
 {
     QVERIFY(cardWindow());
@@ -579,7 +675,8 @@ void tst_vk7248fp_captureExport::dialogKeepsFolderAndFilter()
 
     saveThrough(acqExport()->saveDataAction(), dir->filePath("first/a"), 1);
     QCOMPARE(dialogFilters,
-             (QStringList{"Value Change Dump (*.vcd)", "Comma-separated values (*.csv)"}));
+             (QStringList{"Value Change Dump (*.vcd)", "Comma-separated values (*.csv)",
+                          "sigrok session (*.sr)"}));
     QVERIFY(QFile::exists(dir->filePath("first/a.csv")));
 
     // A bare name again: the CSV filter chosen last still holds.
@@ -589,10 +686,21 @@ void tst_vk7248fp_captureExport::dialogKeepsFolderAndFilter()
     QVERIFY(QFile::exists(dir->filePath("second/b.csv")));
 
     // The generation tab's dialog follows the same folder.
+    buildPattern();
     saveThrough(app->generationTab()->captureExport()->saveImageAction(),
                 dir->filePath("second/c.png"));
-    QCOMPARE(dialogFilters,
-             (QStringList{"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}));
+    QCOMPARE(dialogFilters, (QStringList{"PNG image (*.png)", "SVG image (*.svg)",
+                                         "PDF document (*.pdf)", "JPEG image (*.jpg *.jpeg)"}));
+    QCOMPARE(QFileInfo(dialogFolder).canonicalFilePath(),
+             QFileInfo(dir->filePath("second")).canonicalFilePath());
+
+    // The next run of the panel starts there too.
+    QCOMPARE(QFileInfo(vk7248fp_panelSettings::lastFolder()).canonicalFilePath(),
+             QFileInfo(dir->filePath("second")).canonicalFilePath());
+    app.reset();
+    QVERIFY(cardWindow());
+    QVERIFY(acquire());
+    saveThrough(acqExport()->saveDataAction(), dir->filePath("second/d.csv"));
     QCOMPARE(QFileInfo(dialogFolder).canonicalFilePath(),
              QFileInfo(dir->filePath("second")).canonicalFilePath());
 }
@@ -601,6 +709,7 @@ void tst_vk7248fp_captureExport::dialogKeepsFolderAndFilter()
 void tst_vk7248fp_captureExport::ctrlSSavesOnAcquisitionTab()
 {
     QVERIFY(cardWindow());
+    QVERIFY(acquire());
     app->show();
     QApplication::setActiveWindow(app.get());
     QVERIFY(QTest::qWaitForWindowActive(app.get()));
@@ -622,25 +731,8 @@ void tst_vk7248fp_captureExport::ctrlSSavesOnAcquisitionTab()
 void tst_vk7248fp_captureExport::generationTabSavesItsPattern()
 {
     QVERIFY(cardWindow());
-    app->tabs()->setCurrentIndex(2);
+    buildPattern();
     vk7248fp_genPatTab *tab = app->generationTab();
-    {
-        ModalAnswerer answerer;
-        answerer.act([](QDialog *d) {
-            auto *setup = qobject_cast<vk7248fp_genSetup *>(d);
-            if (setup) {
-                const int codes[6] = {0, 2, 0, 0, 6, 0}; // flying one, incremental
-                for (int g = 0; g < 6; ++g) {
-                    setup->patternBox(g)->setCurrentIndex(codes[g]);
-                    emit setup->patternBox(g)->activated(codes[g]);
-                }
-                setup->lengthBox()->setValue(300);
-                setup->scanRateBox()->setValue(250.0);
-            }
-            d->accept();
-        });
-        tab->setupButton()->click();
-    }
     QCOMPARE(tab->scanCount(), 300);
 
     const QString path = dir->filePath("pattern.csv");
@@ -664,6 +756,7 @@ void tst_vk7248fp_captureExport::demoModeSaysDemo()
     app = std::make_unique<vk7248fp_App>(&fc, true);
     app->tabs()->setCurrentIndex(1);
     app->acquisitionTab()->acquireButton()->click();
+    buildPattern();
 
     const QString vcd = dir->filePath("demo.vcd");
     const QString csv = dir->filePath("demo.csv");
@@ -708,6 +801,51 @@ void tst_vk7248fp_captureExport::savesWhatWasShownWhenAsked()
     QCOMPARE(csv.header, QString("scan,time_s,G2"));
     const QString difference = compareRows(csv, shown.data(), 1, 0, 30);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A file's channel names label the generation plot's lanes while it plays,
+// and the pattern saved from the tab carries them; built-in patterns have
+// the channels' numbers again.
+void tst_vk7248fp_captureExport::loadedFileNamesTheLanesAndFiles()
+{
+    QVERIFY(cardWindow());
+    app->tabs()->setCurrentIndex(2);
+    vk7248fp_genPatTab *tab = app->generationTab();
+    const QString file = dir->filePath("named.csv");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("CLK,DATA out\n1,0\n0,1\n1,1\n");
+    }
+    const auto setUp = [&](bool fromFile) {
+        ModalAnswerer answerer;
+        answerer.act([&](QDialog *d) {
+            if (auto *setup = qobject_cast<vk7248fp_genSetup *>(d)) {
+                if (fromFile) {
+                    QVERIFY(setup->loadFile(file));
+                } else {
+                    setup->patternBox(0)->setCurrentIndex(6);
+                    emit setup->patternBox(0)->activated(6);
+                }
+            }
+            d->accept();
+        });
+        tab->setupButton()->click();
+    };
+    setUp(true);
+    vk7248fp_patternPlot *plot = tab->patternPlot();
+    QCOMPARE(plot->marker(0)->label().text(), QString("CLK"));
+    QCOMPARE(plot->marker(1)->label().text(), QString("DATA_out"));
+    QCOMPARE(plot->marker(2)->label().text(), QString("CH3"));
+
+    const QString path = dir->filePath("named.vcd");
+    QCOMPARE(saveThrough(tab->captureExport()->saveDataAction(), path).size(), 1);
+    const QByteArray vcd = readAll(path);
+    QVERIFY(vcd.contains("\n$var wire 1 ! CLK $end\n$var wire 1 \" DATA_out $end\n"
+                         "$var wire 1 # G1_CH3 $end\n"));
+
+    setUp(false);
+    QCOMPARE(plot->marker(0)->label().text(), QString("CH1"));
 }
 
 QTEST_MAIN(tst_vk7248fp_captureExport)

@@ -24,14 +24,8 @@ namespace {
 
 const QStringList &dataExtensions()
 {
-    static const QStringList extensions{QStringLiteral("vcd"), QStringLiteral("csv")};
-    return extensions;
-}
-
-const QStringList &imageExtensions()
-{
-    static const QStringList extensions{QStringLiteral("png"), QStringLiteral("svg"),
-                                        QStringLiteral("pdf")};
+    static const QStringList extensions{QStringLiteral("vcd"), QStringLiteral("csv"),
+                                        QStringLiteral("sr")};
     return extensions;
 }
 
@@ -58,15 +52,16 @@ void takeSnapshot(const vk7248fp_capture &from, Snapshot *to)
 const QStringList &vk7248fp_captureExport::dataFilters()
 {
     static const QStringList filters{QStringLiteral("Value Change Dump (*.vcd)"),
-                                     QStringLiteral("Comma-separated values (*.csv)")};
+                                     QStringLiteral("Comma-separated values (*.csv)"),
+                                     QStringLiteral("sigrok session (*.sr)")};
     return filters;
 }
 
 const QStringList &vk7248fp_captureExport::imageFilters()
 {
-    static const QStringList filters{QStringLiteral("PNG image (*.png)"),
-                                     QStringLiteral("SVG image (*.svg)"),
-                                     QStringLiteral("PDF document (*.pdf)")};
+    static const QStringList filters{
+        QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)"),
+        QStringLiteral("PDF document (*.pdf)"), QStringLiteral("JPEG image (*.jpg *.jpeg)")};
     return filters;
 }
 
@@ -76,17 +71,20 @@ vk7248fp_captureExport::vk7248fp_captureExport(vk7248fp_patternPlot *plot, Sourc
 {
     m_saveData = addEntry(QStringLiteral("Save Data As..."), "saveDataAction",
                           QStringLiteral("Saves all scans of the plotted groups to a Value Change "
-                                         "Dump (VCD) or comma-separated values (CSV) file"));
+                                         "Dump (VCD), comma-separated values (CSV) or sigrok "
+                                         "session (SR) file"));
     m_saveShown = addEntry(QStringLiteral("Save Shown Scans As..."), "saveShownAction",
                            QStringLiteral("Saves the scans on screen of the plotted groups to a "
-                                          "VCD or CSV file"));
+                                          "VCD, CSV or SR file; they keep their scan numbers and "
+                                          "times"));
     m_saveBetween =
         addEntry(QStringLiteral("Save Scans Between Cursors As..."), "saveBetweenAction",
                  QStringLiteral("Saves the scans from cursor A to cursor B, both "
-                                "included, of the plotted groups to a VCD or CSV file"));
+                                "included, of the plotted groups to a VCD, CSV or SR file; "
+                                "they keep their scan numbers and times"));
     m_saveImage =
         addEntry(QStringLiteral("Save Image As..."), "saveImageAction",
-                 QStringLiteral("Saves the plot as it is shown to a PNG, SVG or PDF file"));
+                 QStringLiteral("Saves the plot as it is shown to a PNG, JPEG, SVG or PDF file"));
     m_copyValues = addEntry(QStringLiteral("Copy Values"), "copyValuesAction",
                             QStringLiteral("Copies the values of the scans on screen to the "
                                            "clipboard as comma-separated values"));
@@ -98,8 +96,8 @@ vk7248fp_captureExport::vk7248fp_captureExport(vk7248fp_patternPlot *plot, Sourc
     connect(m_copyValues, &QAction::triggered, this, &vk7248fp_captureExport::copyValues);
     if (m_plot)
         connect(m_plot, &vk7248fp_patternPlot::cursorsChanged, this,
-                &vk7248fp_captureExport::updateCursorEntry);
-    updateCursorEntry();
+                &vk7248fp_captureExport::updateEntries);
+    updateEntries();
 }
 
 vk7248fp_captureExport::~vk7248fp_captureExport() = default;
@@ -154,9 +152,18 @@ em::ScanRange vk7248fp_captureExport::scansOf(Range range) const
     return {0, scans};
 }
 
-void vk7248fp_captureExport::updateCursorEntry()
+void vk7248fp_captureExport::setHasCapture(bool has)
 {
-    m_saveBetween->setEnabled(m_plot && m_plot->cursorScan(vk7248fp_patternPlot::CursorA) >= 0 &&
+    m_hasCapture = has;
+    updateEntries();
+}
+
+void vk7248fp_captureExport::updateEntries()
+{
+    for (QAction *entry : {m_saveData, m_saveShown, m_saveImage, m_copyValues})
+        entry->setEnabled(m_hasCapture);
+    m_saveBetween->setEnabled(m_hasCapture && m_plot &&
+                              m_plot->cursorScan(vk7248fp_patternPlot::CursorA) >= 0 &&
                               m_plot->cursorScan(vk7248fp_patternPlot::CursorB) >= 0);
 }
 
@@ -173,10 +180,11 @@ vk7248fp_captureExport::askTarget(const QString &title, const QStringList &filte
     dialog->selectNameFilter(filters.value(chosen));
     // Qt's own dialog adds this to a bare name before it asks about
     // replacing a file, so the question is about the file that is written.
-    dialog->setDefaultSuffix(extensions.value(chosen));
+    dialog->setDefaultSuffix(extensions.value(chosen).section(QLatin1Char('|'), 0, 0));
     QFileDialog *d = dialog;
     connect(d, &QFileDialog::filterSelected, d, [d, filters, extensions](const QString &filter) {
-        d->setDefaultSuffix(extensions.value(vk7248fp_exportChoice::filterIndex(filters, filter)));
+        d->setDefaultSuffix(extensions.value(vk7248fp_exportChoice::filterIndex(filters, filter))
+                                .section(QLatin1Char('|'), 0, 0));
     });
     // The window, and this object with it, may go while the dialog is open.
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog && alive;
@@ -209,8 +217,9 @@ void vk7248fp_captureExport::saveData(Range range)
                                   dataExtensions(), &m_dataFilter);
     if (!target)
         return;
-    const auto format =
-        target->format == 0 ? vk7248fp_captureFile::Format::Vcd : vk7248fp_captureFile::Format::Csv;
+    const auto format = target->format == 2   ? vk7248fp_captureFile::Format::Sr
+                        : target->format == 1 ? vk7248fp_captureFile::Format::Csv
+                                              : vk7248fp_captureFile::Format::Vcd;
     QString error;
     if (!vk7248fp_captureFile::save(
             target->path,
@@ -222,11 +231,18 @@ void vk7248fp_captureExport::saveData(Range range)
 void vk7248fp_captureExport::saveImage()
 {
     const auto target = askTarget(QStringLiteral("Save Image As"), imageFilters(),
-                                  imageExtensions(), &m_imageFilter);
+                                  vk7248fp_exportChoice::imageExtensions(), &m_imageFilter);
     if (!target)
         return;
+    // PNG bytes in a file named .gif would mislead every viewer.
+    if (const QString refusal = vk7248fp_exportChoice::imageRefusal(target->path);
+        !refusal.isEmpty()) {
+        showWarningMessage(refusal);
+        return;
+    }
     const auto format = target->format == 1   ? vk7248fp_plotImage::Format::Svg
                         : target->format == 2 ? vk7248fp_plotImage::Format::Pdf
+                        : target->format == 3 ? vk7248fp_plotImage::Format::Jpeg
                                               : vk7248fp_plotImage::Format::Png;
     const QByteArray bytes = vk7248fp_plotImage::render(m_plot ? m_plot->plot() : nullptr, format);
     QString error;

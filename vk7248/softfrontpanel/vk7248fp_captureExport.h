@@ -19,11 +19,12 @@ class vk7248fp_patternPlot;
 
 // Keeping and sharing what a pattern plot shows: the entries of the plot's
 // right-click menu that save the capture (whole, the scans on screen, or
-// those from cursor A to cursor B) as VCD or CSV, save the plot as an image
-// and copy the scans on screen as CSV text. The tab says what its capture is
-// through a function; this object adds the card's identity, asks for the
-// file, writes it whole or not at all and reports a failure in the panel's
-// warning box.
+// those from cursor A to cursor B, which keep their scan numbers and times)
+// as VCD, CSV or a sigrok session, save the plot as an image and copy the
+// scans on screen as CSV text. The tab says what its capture is through a
+// function, and when it has one at all: until then the entries are greyed.
+// This object adds the card's identity, asks for the file, writes it whole
+// or not at all and reports a failure in the panel's warning box.
 class vk7248fp_captureExport : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,11 @@ public:
 
     void setIdentity(const Identity &identity);
     const Identity &identity() const { return m_identity; }
+
+    // Whether there is a capture to keep: the entries are greyed before the
+    // first (no acquisition yet, no pattern built).
+    void setHasCapture(bool has);
+    bool hasCapture() const { return m_hasCapture; }
 
     // The source's capture with the identity filled in.
     vk7248fp_capture capture() const;
@@ -83,12 +89,13 @@ private:
                                                            const QStringList &filters,
                                                            const QStringList &extensions,
                                                            int *lastFilter);
-    void updateCursorEntry();
+    void updateEntries();
 
     QPointer<vk7248fp_patternPlot> m_plot;
     Source m_source;
     QWidget *m_tab = nullptr;
     Identity m_identity;
+    bool m_hasCapture = false;
     int m_dataFilter = 0;
     int m_imageFilter = 0;
     QAction *m_saveData = nullptr;

@@ -245,6 +245,30 @@ void vk7248fp_patternPlot::showItems(bool shown)
     }
 }
 
+void vk7248fp_patternPlot::labelLanes(int group)
+{
+    // The labels run from channel 1 of group 1 to channel 48 of group 6,
+    // unless the channel has a name of its own.
+    for (int c = 0; c < markerSlots; ++c) {
+        const QString &name = m_channelNames[size_t(8 * group + c)];
+        m_laneMarkers[c]->setLabel(
+            QwtText(name.isEmpty() ? tr("CH%1").arg(8 * group + c + 1) : name));
+    }
+    m_labelledGroup = group;
+}
+
+void vk7248fp_patternPlot::setChannelNames(const std::array<QString, 48> &names)
+{
+    if (names == m_channelNames)
+        return;
+    m_channelNames = names;
+    m_labelledGroup = -1;
+    if (m_plot && m_drawnValid && m_drawn.group >= 0 && m_laneMarkers[0]) {
+        labelLanes(m_drawn.group);
+        m_plot->replot();
+    }
+}
+
 void vk7248fp_patternPlot::rebuild(const Drawn &drawn)
 {
     if (drawn.group < 0) {
@@ -252,12 +276,8 @@ void vk7248fp_patternPlot::rebuild(const Drawn &drawn)
         return;
     }
     createItems();
-    if (m_labelledGroup != drawn.group) {
-        // The labels run from channel 1 of group 1 to channel 48 of group 6.
-        for (int c = 0; c < markerSlots; ++c)
-            m_laneMarkers[c]->setLabel(QwtText(tr("CH%1").arg(8 * drawn.group + c + 1)));
-        m_labelledGroup = drawn.group;
-    }
+    if (m_labelledGroup != drawn.group)
+        labelLanes(drawn.group);
     for (int c = 0; c < markerSlots; ++c)
         m_laneData[c]->fill(m_buffer, m_bufferWords, drawn.stride, drawn.place, c, drawn.start,
                             drawn.count, pm::laneLow(c));

@@ -67,6 +67,9 @@ public:
     // an external (unknown) clock. Set it before newData() with the data.
     void setScanRate(double scanRateHz);
     double scanRate() const { return m_scanRate; }
+    // Names to label the channels with, group 1 channel 1 first (a loaded
+    // file's); an empty name keeps the label "CH<n>".
+    void setChannelNames(const std::array<QString, 48> &names);
 
     QwtPlot *plot() const { return m_plot; }
     QScrollBar *scrollBar() const { return m_scrollBar; }
@@ -151,6 +154,7 @@ private:
     void fitScans();
     void createItems();
     void showItems(bool shown);
+    void labelLanes(int group);
     void rebuild(const Drawn &drawn);
     void beginChange() { ++m_changeDepth; }
     void endChange();
@@ -184,6 +188,7 @@ private:
     std::array<vk7248fp_curveData *, markerSlots> m_laneData{};
     std::array<QwtPlotMarker *, markerSlots> m_laneMarkers{};
     int m_labelledGroup = -1;
+    std::array<QString, 48> m_channelNames;
     bool m_drawnValid = false;
     Drawn m_drawn{};
     quint64 m_generation = 0; // counts changes of buffer and content

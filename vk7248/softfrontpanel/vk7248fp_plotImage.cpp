@@ -21,10 +21,12 @@ void draw(QwtPlot *plot, QPaintDevice *device, const QSize &size)
     QwtPlotRenderer().render(plot, &painter, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-QByteArray png(QwtPlot *plot, const QSize &size)
+QByteArray raster(QwtPlot *plot, const QSize &size, const char *format)
 {
     const qreal ratio = plot->devicePixelRatioF();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    // JPEG keeps no transparency: the plot's background fills the image anyway.
+    QImage image(size * ratio, qstrcmp(format, "JPEG") == 0 ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(ratio);
@@ -33,7 +35,7 @@ QByteArray png(QwtPlot *plot, const QSize &size)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    if (!image.save(&buffer, format, qstrcmp(format, "JPEG") == 0 ? 95 : -1))
         return {};
     return bytes;
 }
@@ -83,7 +85,8 @@ QByteArray render(QwtPlot *plot, Format format)
     if (size.isEmpty())
         return {};
     switch (format) {
-    case Format::Png: return png(plot, size);
+    case Format::Png: return raster(plot, size, "PNG");
+    case Format::Jpeg: return raster(plot, size, "JPEG");
     case Format::Svg: return svg(plot, size);
     case Format::Pdf: return pdf(plot, size);
     }
