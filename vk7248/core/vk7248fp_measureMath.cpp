@@ -10,11 +10,11 @@ namespace {
 constexpr int clockInternal = 1; // the driver's code of the internal clock
 
 // Scans whose word of the group at `place` lies inside the buffer.
-int64_t readableScans(int bufferWords, int stride, int place, int scans)
+int64_t readableScans(int64_t bufferWords, int stride, int place, int scans)
 {
     if (stride < 1 || place < 0 || place >= stride || bufferWords <= place)
         return 0;
-    const int64_t held = (int64_t(bufferWords) - place + stride - 1) / stride;
+    const int64_t held = (bufferWords - place + stride - 1) / stride;
     return std::min<int64_t>(std::max(scans, 0), held);
 }
 
@@ -81,7 +81,7 @@ QString formatFrequency(double hertz)
     return withUnit(hertz, units, 4, 0.0);
 }
 
-int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+int nextEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit, int scans,
              int from)
 {
     if (!buffer || bit < 0 || bit > 7)
@@ -103,8 +103,8 @@ int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int
     return -1;
 }
 
-int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
-                 int from)
+int previousEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
+                 int scans, int from)
 {
     if (!buffer || bit < 0 || bit > 7)
         return -1;
@@ -125,6 +125,32 @@ int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place,
         level = before;
     }
     return -1;
+}
+
+int nearestEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
+                int scans, double fromX, double toX, double at)
+{
+    if (!(fromX <= toX) || !std::isfinite(at))
+        return -1;
+    // Edges stand at whole x; those from ceil(fromX) to floor(toX) count.
+    const double lowest = std::max(std::ceil(fromX), -1.0);
+    const double highest = std::min(std::floor(toX), double(std::max(scans, 0)));
+    if (lowest > highest)
+        return -1;
+    int best = -1;
+    double bestDistance = 0.0;
+    int edge = nextEdge(buffer, bufferWords, stride, place, bit, scans, int(lowest) - 1);
+    while (edge >= 0 && edge <= highest) {
+        const double distance = std::fabs(edge - at);
+        if (best < 0 || distance < bestDistance) {
+            best = edge;
+            bestDistance = distance;
+        } else if (edge > at) {
+            break; // the edges only get farther
+        }
+        edge = nextEdge(buffer, bufferWords, stride, place, bit, scans, edge);
+    }
+    return best;
 }
 
 int zoomedScans(int shown, int steps, int pageScans)
@@ -164,7 +190,8 @@ int viewStartShowing(int scans, int start, int count, int scan)
     return int(std::clamp<int64_t>(int64_t(scan) - c / 2, 0, n - c));
 }
 
-QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int groupMask, int scan)
+QString groupValues(const uint16_t *buffer, int64_t bufferWords, int stride, int groupMask,
+                    int scan)
 {
     QString text;
     if (!buffer || stride < 1 || scan < 0)
@@ -184,21 +211,51 @@ QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int gro
     return text;
 }
 
-QString cursorLine(char name, int scan, int page, double rateHz, const QString &values)
+QString cursorLine(char name, int scan, int side, double rateHz, const QString &values)
 {
     if (scan < 0) {
         return name == 'B' ? QStringLiteral("B: Shift+click on the plot to place it")
                            : QStringLiteral("%1: click on the plot to place it").arg(name);
     }
     QString text = QStringLiteral("%1: scan %2").arg(name).arg(scan);
-    if (page > 0)
-        text += QStringLiteral(" on page %1").arg(page);
+    if (side != 0)
+        text += side < 0 ? QStringLiteral(" (left of view)") : QStringLiteral(" (right of view)");
     const double rate = knownScanRate(clockInternal, rateHz);
     text += QStringLiteral(", ");
     text += rate > 0.0 ? formatTime(scan / rate, 1.0 / rate) : QStringLiteral("external clock");
     if (!values.isEmpty())
         text += QStringLiteral(", ") + values;
     return text;
+}
+
+QString rangeLine(int first, int count, int scans, double rateHz)
+{
+    if (scans <= 0 || count <= 0)
+        return QStringLiteral("Shown: no scans");
+    QString text = count == 1 ? QStringLiteral("Shown: scan %1 of %2").arg(first).arg(scans)
+                              : QStringLiteral("Shown: scans %1-%2 of %3")
+                                    .arg(first)
+                                    .arg(int64_t(first) + count - 1)
+                                    .arg(scans);
+    const double rate = knownScanRate(clockInternal, rateHz);
+    if (rate > 0.0)
+        text += QStringLiteral(", ") + formatTime(count / rate, 1.0 / rate);
+    return text;
+}
+
+QVector<int> readoutCuts(const QString &line)
+{
+    QVector<int> cuts;
+    for (int i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] != QLatin1Char(' '))
+            continue;
+        const bool afterComma = line[i - 1] == QLatin1Char(',');
+        const bool beforeGroup = line[i + 1] == QLatin1Char('G') && i + 3 < line.size() &&
+                                 line[i + 2].isDigit() && line[i + 3] == QLatin1Char('=');
+        if (afterComma || beforeGroup)
+            cuts << i;
+    }
+    return cuts;
 }
 
 QString deltaLine(int scanA, int scanB, double rateHz)
