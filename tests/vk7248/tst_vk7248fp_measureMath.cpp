@@ -17,6 +17,8 @@ class tst_vk7248fp_measureMath : public QObject
 private slots:
     void knownScanRate_data();
     void knownScanRate();
+    void typedRate_data();
+    void typedRate();
     void formatTime_data();
     void formatTime();
     void formatFrequency_data();
@@ -224,6 +226,33 @@ void tst_vk7248fp_measureMath::edgesStayInsideBuffer()
     QTEST(mm::previousEdge(words.data(), bufferWords, stride, place, bit, scans, 1 << 30),
           "previous");
     QCOMPARE(mm::nextEdge(nullptr, bufferWords, stride, place, bit, scans, -1), -1);
+}
+
+void tst_vk7248fp_measureMath::typedRate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rate");
+
+    QTest::newRow("MHz") << "1 MHz" << 1e6;
+    QTest::newRow("k") << "250k" << 250e3;
+    QTest::newRow("kHz, upper-case K") << " 250 KHz " << 250e3;
+    QTest::newRow("Hz") << "100hz" << 100.0;
+    QTest::newRow("exponent") << "2.5e6" << 2.5e6;
+    QTest::newRow("the card's top rate") << "833.333k" << 833333.0;
+    QTest::newRow("GHz") << "1G" << 1e9;
+    QTest::newRow("empty: none") << "  " << 0.0;
+    QTest::newRow("zero") << "0" << -1.0;
+    QTest::newRow("negative") << "-5k" << -1.0;
+    QTest::newRow("words") << "fast" << -1.0;
+    QTest::newRow("milli is no rate") << "5m" << -1.0;
+    QTest::newRow("beyond 10 GHz") << "20G" << -1.0;
+    QTest::newRow("infinite") << "inf" << -1.0;
+}
+
+void tst_vk7248fp_measureMath::typedRate()
+{
+    QFETCH(QString, text);
+    QTEST(mm::typedRate(text), "rate");
 }
 
 void tst_vk7248fp_measureMath::nearestEdge_data()

@@ -63,6 +63,33 @@ double knownScanRate(int clockSourceCode, double scanRateHz)
     return scanRateHz;
 }
 
+double typedRate(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    if (t.endsWith(QLatin1String("hz"), Qt::CaseInsensitive))
+        t.chop(2);
+    t = t.trimmed();
+    double factor = 1.0;
+    if (!t.isEmpty()) {
+        const QChar last = t.back();
+        if (last == QLatin1Char('k') || last == QLatin1Char('K'))
+            factor = 1e3;
+        else if (last == QLatin1Char('M'))
+            factor = 1e6;
+        else if (last == QLatin1Char('G'))
+            factor = 1e9;
+        if (factor != 1.0)
+            t.chop(1);
+    }
+    bool ok = false;
+    const double rate = t.trimmed().toDouble(&ok) * factor;
+    if (!ok || !std::isfinite(rate) || rate <= 0.0 || rate > 1e10)
+        return -1.0;
+    return rate;
+}
+
 QString formatTime(double seconds, double resolution)
 {
     if (!std::isfinite(seconds))
@@ -151,43 +178,6 @@ int nearestEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int pla
         edge = nextEdge(buffer, bufferWords, stride, place, bit, scans, edge);
     }
     return best;
-}
-
-int zoomedScans(int shown, int steps, int pageScans)
-{
-    if (pageScans <= minZoomScans)
-        return 0;
-    int64_t count = std::clamp(shown, minZoomScans, pageScans);
-    for (; steps > 0; --steps) {
-        if (count <= minZoomScans)
-            break;
-        count = std::max<int64_t>(count / 2, minZoomScans);
-    }
-    for (; steps < 0 && count < pageScans; ++steps)
-        count *= 2;
-    return count >= pageScans ? 0 : int(count);
-}
-
-int zoomStart(int scans, int start, int shown, double anchor, int count)
-{
-    const int n = std::max(scans, 0);
-    const int c = std::clamp(count, 0, n);
-    double begin = start;
-    if (shown > 0 && std::isfinite(anchor))
-        begin = anchor - (anchor - start) * double(c) / shown;
-    if (!std::isfinite(begin))
-        begin = 0.0;
-    const double held = std::clamp(std::round(begin), 0.0, double(n - c));
-    return int(held);
-}
-
-int viewStartShowing(int scans, int start, int count, int scan)
-{
-    const int n = std::max(scans, 0);
-    const int c = std::clamp(count, 0, n);
-    if (scan >= start && scan < int64_t(start) + c && start >= 0 && int64_t(start) + c <= n)
-        return start;
-    return int(std::clamp<int64_t>(int64_t(scan) - c / 2, 0, n - c));
 }
 
 QString groupValues(const uint16_t *buffer, int64_t bufferWords, int stride, int groupMask,

@@ -18,6 +18,11 @@ namespace vk7248fp_measureMath {
 // rate that is not a positive number.
 double knownScanRate(int clockSourceCode, double scanRateHz);
 
+// A scan rate as typed for an external clock: "1 MHz", "250k", "250 kHz",
+// "1e6" (scans per second; k, M and G multiply, "Hz" may follow). 0 for an
+// empty text, -1 for one that is no rate (or none above 0 and up to 10 GHz).
+double typedRate(const QString &text);
+
 // "19.66 ms": s, ms or us by size, four significant digits, more when
 // `resolution` (seconds, e.g. one scan) needs them to show a step of it.
 // "0 s" for zero, "-" for what is not a number.
@@ -42,25 +47,6 @@ int previousEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int pl
 // cursor snaps to: the cursor then goes on scan e + 1.
 int nearestEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
                 int scans, double fromX, double toX, double at);
-
-// The zoom of the plot before its views (kept until the plot moves on).
-constexpr int minZoomScans = 8;
-// Scans a view shows after zooming `steps` steps (each halves for steps > 0,
-// doubles for steps < 0) from `shown` scans, on a plot whose page shows
-// `pageScans`: never fewer than minZoomScans; 0 when the result is the page
-// again (as many scans as the page shows or more, or a page too short to
-// zoom into), meaning "back to the page rule".
-int zoomedScans(int shown, int steps, int pageScans);
-
-// First scan of a view of `count` scans that keeps plot position `anchor`
-// (in scans) where it was in the view of `shown` scans from `start`, held
-// inside the `scans` scans there are.
-int zoomStart(int scans, int start, int shown, double anchor, int count);
-
-// First scan of a view of `count` scans that shows scan `scan`: `start`
-// itself when it already does, else the view centred on the scan, held
-// inside the scans there are.
-int viewStartShowing(int scans, int start, int count, int scan);
 
 // "G1=0x3F G3=0x00": the low byte of every group in `groupMask` (bit g for
 // group g + 1, stored in ascending order) at scan `scan`; a group whose word
