@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bitset>
 #include <vector>
 
 namespace {
@@ -60,6 +61,16 @@ std::vector<Term> termsIn(const vk7248fp_scanCondition &condition, const vk7248f
         terms.push_back({place, condition.value(g), condition.mask(g)});
     }
     return terms;
+}
+
+Term leadingTerm(const std::vector<Term> &terms)
+{
+    Term lead = terms.front();
+    for (const Term &t : terms) {
+        if (std::bitset<8>(t.mask).count() > std::bitset<8>(lead.mask).count())
+            lead = t;
+    }
+    return lead;
 }
 
 bool meets(const uint16_t *scan, const std::vector<Term> &terms)
@@ -242,25 +253,17 @@ int vk7248fp_scanCondition::next(const vk7248fp_scanView &view, int from) const
 {
     const std::vector<Term> terms = termsIn(*this, view);
     const int64_t scans = view.usableScans();
-    if (terms.empty())
-        return -1;
-    const int stride = view.stride;
     int64_t s = std::max<int64_t>(int64_t(from) + 1, 0);
-    if (s >= scans)
+    if (terms.empty() || s >= scans)
         return -1;
-    const uint16_t *scan = view.words + s * stride;
-    if (terms.size() == 1) {
-        // The usual search looks at one group: a loop of its own.
-        const Term t = terms.front();
-        const uint16_t *word = scan + t.place;
-        for (; s < scans; ++s, word += stride) {
-            if ((*word & t.mask) == t.value)
-                return int(s);
-        }
-        return -1;
-    }
-    for (; s < scans; ++s, scan += stride) {
-        if (meets(scan, terms))
+    // One term leads through the words: the one that looks at the most
+    // channels, which most scans fail; only a scan that meets it is
+    // looked at whole.
+    const Term lead = leadingTerm(terms);
+    const int stride = view.stride;
+    const uint16_t *word = view.words + s * stride + lead.place;
+    for (; s < scans; ++s, word += stride) {
+        if ((*word & lead.mask) == lead.value && meets(word - lead.place, terms))
             return int(s);
     }
     return -1;
@@ -270,11 +273,17 @@ int vk7248fp_scanCondition::previous(const vk7248fp_scanView &view, int from) co
 {
     const std::vector<Term> terms = termsIn(*this, view);
     const int64_t scans = view.usableScans();
-    if (terms.empty())
+    int64_t s = std::min<int64_t>(int64_t(from) - 1, scans - 1);
+    if (terms.empty() || s < 0)
         return -1;
-    for (int64_t s = std::min<int64_t>(int64_t(from) - 1, scans - 1); s >= 0; --s) {
-        if (meets(view.words + s * view.stride, terms))
+    const Term lead = leadingTerm(terms);
+    const int stride = view.stride;
+    const uint16_t *word = view.words + s * stride + lead.place;
+    for (; s >= 0; --s, word -= stride) {
+        if ((*word & lead.mask) == lead.value && meets(word - lead.place, terms))
             return int(s);
+        if (s == 0)
+            break; // no pointer before the words
     }
     return -1;
 }
