@@ -128,12 +128,21 @@ void vk7248fp_cursorReadout::resizeEvent(QResizeEvent *event)
         showLine(i);
 }
 
+void vk7248fp_cursorReadout::showEvent(QShowEvent *event)
+{
+    // The resize that comes with showing comes before the readout counts
+    // as visible: the lines are cut to their room now.
+    QWidget::showEvent(event);
+    for (int i = 0; i < 3; ++i)
+        showLine(i);
+}
+
 void vk7248fp_cursorReadout::showLine(int line)
 {
     QLabel *label = m_lines[size_t(line)];
     const QString &full = m_full[size_t(line)];
     // A readout not shown has no width of its own yet: it is cut when it
-    // is shown (its pending resize comes first).
+    // is shown.
     const QString shown =
         isVisible() ? cutToFit(full, label->fontMetrics(), label->contentsRect().width()) : full;
     label->setText(shown);
