@@ -1260,8 +1260,8 @@ void tst_vk7248fp_patternPlot::navigation()
 void tst_vk7248fp_patternPlot::zoomToFitAndToCursors()
 {
     showCapture();
-    QPushButton *fit = plot->zoomToFitButton();
-    QPushButton *cursors = plot->zoomToCursorsButton();
+    QToolButton *fit = plot->zoomToFitButton();
+    QToolButton *cursors = plot->zoomToCursorsButton();
     QVERIFY(fit->isEnabled());
     QVERIFY(!cursors->isEnabled());
     QVERIFY(!plot->pagesAction()->isEnabled());
@@ -1820,6 +1820,17 @@ void tst_vk7248fp_patternPlot::overlaysHideNoLevel()
         QVERIFY(tag.top() >= 0);
     }
     QVERIFY(!tags->tagRect(0).intersects(tags->tagRect(1)));
+    // And they are painted there: each tag's colour at its left edge,
+    // filled for B (the active cursor), outlined for A.
+    const QImage shown = tab->grab().toImage();
+    for (int c = 0; c < 2; ++c) {
+        const QRect tag = tags->tagRect(c);
+        const QPoint edge = plot->plot()->mapTo(tab.get(), QPoint(tag.left(), tag.center().y()));
+        QCOMPARE(shown.pixelColor(edge), vk7248fp_cursorOverlay::color(c));
+        const QPoint inside = edge + QPoint(2, 0);
+        QCOMPARE(shown.pixelColor(inside),
+                 c == 1 ? vk7248fp_cursorOverlay::color(c) : QColor(Qt::white));
+    }
 
     QVERIFY(plot->plot()->axisEnabled(QwtPlot::yRight));
     const QStringList labels = plot->laneLabels()->labels();

@@ -29,11 +29,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPen>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -41,6 +41,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
@@ -104,7 +105,7 @@ bool vk7248fp_patternPlot::Drawn::operator==(const Drawn &other) const
 bool vk7248fp_patternPlot::Axis::operator==(const Axis &other) const
 {
     return left == other.left && right == other.right && rate == other.rate &&
-           maxMajor == other.maxMajor;
+           pixels == other.pixels;
 }
 
 bool vk7248fp_patternPlot::Measured::operator==(const Measured &other) const
@@ -137,11 +138,6 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     m_scanAxis = new vk7248fp_scanScaleDraw;
     m_plot->setAxisScaleDraw(QwtPlot::xBottom, m_scanAxis);
     m_plot->setAxisAutoScale(QwtPlot::xBottom, true);
-    // Room at either end for the widest label there may be, so new labels
-    // never move the canvas (and the scans on it) by a pixel.
-    const int labelRoom =
-        QFontMetrics(plotFont).horizontalAdvance(QStringLiteral("88888888 ms")) / 2 + 2;
-    m_plot->axisWidget(QwtPlot::xBottom)->setMinBorderDist(labelRoom, labelRoom);
     // The channel labels live in the right margin, beside their lanes.
     m_laneLabels = new vk7248fp_laneScaleDraw;
     m_laneLabels->reserveFor(plotFont, tr("CH%1").arg(48));
@@ -167,8 +163,16 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     connect(canvas, &QWidget::customContextMenuRequested, this,
             &vk7248fp_patternPlot::showContextMenu);
     m_overlay = new vk7248fp_cursorOverlay(m_plot);
-    // The cursors' tags go in a strip above the canvas.
-    m_plot->setContentsMargins(0, m_overlay->tagStripHeight(), 0, 0);
+    // The cursors' tags go in a strip above the canvas: a top axis that
+    // draws nothing but holds the room (the overlay draws only inside the
+    // plot's contents).
+    auto *strip = new QwtScaleDraw;
+    strip->enableComponent(QwtAbstractScaleDraw::Backbone, false);
+    strip->enableComponent(QwtAbstractScaleDraw::Ticks, false);
+    strip->enableComponent(QwtAbstractScaleDraw::Labels, false);
+    strip->setMinimumExtent(m_overlay->tagStripHeight());
+    m_plot->setAxisScaleDraw(QwtPlot::xTop, strip);
+    m_plot->enableAxis(QwtPlot::xTop, true);
 
     m_scrollBar = new QScrollBar(Qt::Horizontal, tab);
     m_scrollBar->setMinimum(1);
@@ -206,11 +210,15 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     }
     buttonRow->addStretch();
     buildActions();
+    // Short texts, so the row still fits a window at its narrowest; the
+    // buttons' names and help are their entries'.
     for (QAction *action : {m_fitAction, m_cursorsAction}) {
-        auto *button = new QPushButton(action->text(), tab);
+        auto *button = new QToolButton(tab);
+        button->setText(action == m_fitAction ? QStringLiteral("Fit") : QStringLiteral("Cursors"));
+        button->setAccessibleName(action->text());
         button->setWhatsThis(action->whatsThis());
-        button->setToolTip(action->toolTip());
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        button->setToolTip(action->text() + QStringLiteral(": ") + action->toolTip());
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
         buttonRow->addWidget(button);
         (action == m_fitAction ? m_fitButton : m_cursorsButton) = button;
     }
@@ -527,14 +535,16 @@ bool vk7248fp_patternPlot::updateAxis()
         return false;
     const View v = view();
     const int width = m_plot->canvas()->contentsRect().width();
-    const Axis axis{v.left, v.right(), timeAxis() ? timeRate() : 0.0,
-                    std::clamp(width / 90, 2, 12)};
+    const Axis axis{v.left, v.right(), timeAxis() ? timeRate() : 0.0, width};
     if (m_axisValid && axis == m_axis)
         return false;
     m_axis = axis;
     m_axisValid = true;
+    const QFontMetrics metrics(m_plot->axisWidget(QwtPlot::xBottom)->font());
+    // About a label every 90 pixels.
     m_plot->setAxisScaleDiv(QwtPlot::xBottom,
-                            m_scanAxis->divide(axis.left, axis.right, axis.maxMajor, axis.rate));
+                            m_scanAxis->divide(axis.left, axis.right, std::clamp(width / 90, 2, 12),
+                                               axis.rate, metrics, width));
     return true;
 }
 

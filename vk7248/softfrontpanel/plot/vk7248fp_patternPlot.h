@@ -20,10 +20,10 @@
 class QAction;
 class QKeyEvent;
 class QMouseEvent;
-class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
+class QToolButton;
 class QVBoxLayout;
 class QWheelEvent;
 class QWidget;
@@ -109,8 +109,8 @@ public:
     vk7248fp_findBar *findBar() const { return m_findBar; }
     vk7248fp_cursorOverlay *overlay() const;
     vk7248fp_laneScaleDraw *laneLabels() const { return m_laneLabels; }
-    QPushButton *zoomToFitButton() const { return m_fitButton; }
-    QPushButton *zoomToCursorsButton() const { return m_cursorsButton; }
+    QToolButton *zoomToFitButton() const { return m_fitButton; }
+    QToolButton *zoomToCursorsButton() const { return m_cursorsButton; }
     QAction *zoomToFitAction() const { return m_fitAction; }
     QAction *zoomToCursorsAction() const { return m_cursorsAction; }
     QAction *pagesAction() const { return m_pagesAction; }
@@ -249,7 +249,7 @@ private:
         double left;
         double right;
         double rate;
-        int maxMajor;
+        int pixels;
         bool operator==(const Axis &other) const;
     };
     struct Measured {
@@ -300,8 +300,8 @@ private:
     QPointer<vk7248fp_cursorOverlay> m_overlay;
     vk7248fp_scanScaleDraw *m_scanAxis = nullptr;   // owned by the axis widget
     vk7248fp_laneScaleDraw *m_laneLabels = nullptr; // owned by the axis widget
-    QPushButton *m_fitButton = nullptr;
-    QPushButton *m_cursorsButton = nullptr;
+    QToolButton *m_fitButton = nullptr;
+    QToolButton *m_cursorsButton = nullptr;
     QAction *m_fitAction = nullptr;
     QAction *m_cursorsAction = nullptr;
     QAction *m_pagesAction = nullptr;

@@ -6,7 +6,8 @@
 
 namespace vm = vk7248fp_viewMath;
 
-QwtScaleDiv vk7248fp_scanScaleDraw::divide(double left, double right, int maxMajor, double rateHz)
+QwtScaleDiv vk7248fp_scanScaleDraw::divide(double left, double right, int maxMajor, double rateHz,
+                                           const QFontMetrics &metrics, int pixels)
 {
     const double rate = std::isfinite(rateHz) && rateHz > 0.0 ? rateHz : 0.0;
     if (rate != m_rate)
@@ -34,11 +35,19 @@ QwtScaleDiv vk7248fp_scanScaleDraw::divide(double left, double right, int maxMaj
         m_unit = unit;
     }
     QList<double> ticks[QwtScaleDiv::NTickTypes];
+    const double span = right - left;
     for (int type = 0; type < QwtScaleDiv::NTickTypes; ++type) {
         for (double v : labels.ticks(type)) {
             const double x = rate > 0.0 ? vm::xAtTime(v, rate) : v - 1.0;
-            if (x >= left - 1e-9 && x <= right + 1e-9)
-                ticks[type] << x;
+            if (x < left - 1e-9 || x > right + 1e-9)
+                continue;
+            if (type == QwtScaleDiv::MajorTick && span > 0.0) {
+                const double at = (x - left) / span * pixels;
+                const double half = metrics.horizontalAdvance(label(x).text()) / 2.0 + 1.0;
+                if (at < half || at > pixels - half)
+                    continue;
+            }
+            ticks[type] << x;
         }
     }
     return QwtScaleDiv(left, right, ticks);

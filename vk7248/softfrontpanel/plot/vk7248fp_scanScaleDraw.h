@@ -3,6 +3,8 @@
 
 #include "vk7248fp_viewMath.h"
 
+#include <QFontMetrics>
+
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
 
@@ -14,10 +16,13 @@
 class vk7248fp_scanScaleDraw : public QwtScaleDraw
 {
 public:
-    // The ticks for x from `left` to `right` on an axis that has room for
-    // about `maxMajor` labels: whole scans, or round times at `rateHz`
-    // (> 0 for time). Also sets how the labels read.
-    QwtScaleDiv divide(double left, double right, int maxMajor, double rateHz);
+    // The ticks for x from `left` to `right` on an axis `pixels` wide that
+    // has room for about `maxMajor` labels: whole scans, or round times at
+    // `rateHz` (> 0 for time). Also sets how the labels read. A label that
+    // would reach past either end (in `metrics`) loses its tick, so the
+    // axis never asks the plot for more room and the canvas never moves.
+    QwtScaleDiv divide(double left, double right, int maxMajor, double rateHz,
+                       const QFontMetrics &metrics, int pixels);
 
     QwtText label(double x) const override;
 
