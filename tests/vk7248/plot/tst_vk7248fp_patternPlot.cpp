@@ -1832,6 +1832,19 @@ void tst_vk7248fp_patternPlot::overlaysHideNoLevel()
                  c == 1 ? vk7248fp_cursorOverlay::color(c) : QColor(Qt::white));
     }
 
+    // Close cursors at the very left of a whole capture: both tags whole,
+    // apart, on the plot.
+    plot->zoomToFit();
+    plot->setCursorScan(Plot::CursorA, 1);
+    plot->setCursorScan(Plot::CursorB, 2);
+    for (const auto &[first, second] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        const QRect a = tags->tagRect(first), b = tags->tagRect(second);
+        QVERIFY(a.left() >= 0 && b.left() >= 0);
+        QVERIFY(a.right() < plot->plot()->width() && b.right() < plot->plot()->width());
+        QVERIFY(!a.intersects(b));
+    }
+    plot->resetZoom();
+
     QVERIFY(plot->plot()->axisEnabled(QwtPlot::yRight));
     const QStringList labels = plot->laneLabels()->labels();
     QCOMPARE(labels.size(), 8);

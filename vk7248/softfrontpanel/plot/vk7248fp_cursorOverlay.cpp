@@ -66,24 +66,27 @@ QRect vk7248fp_cursorOverlay::tagRect(int cursor) const
     const QSize size(metrics.horizontalAdvance(QLatin1Char('B')) + 8, tagStripHeight() - 2);
     const QRect canvas = canvasRect();
     const int top = std::max(canvas.y() - size.height() - 1, 0);
+    const auto lineOf = [&](int c) { return canvas.x() + m_x[size_t(c)]; };
     // Right of the line, or left of it at the canvas's right end.
-    const auto placed = [&](int c, bool left) {
-        const int line = canvas.x() + m_x[size_t(c)];
-        const bool room = line + 1 + size.width() <= canvas.right();
-        const int x = left || !room ? line - size.width() : line + 1;
+    const auto placed = [&](int c) {
+        const int line = lineOf(c);
+        const int x = line + 1 + size.width() <= canvas.right() ? line + 1 : line - size.width();
         return QRect(QPoint(x, top), size);
     };
-    QRect tag = placed(cursor, false);
     const int other = 1 - cursor;
-    if (m_x[size_t(other)] < 0)
+    QRect tag = placed(cursor);
+    if (m_x[size_t(other)] < 0 || !placed(other).intersects(tag))
         return tag;
-    // Where the two would meet, the left cursor's tag goes left of its line.
-    if (placed(other, false).intersects(tag)) {
-        const bool leftOne = m_x[size_t(cursor)] < m_x[size_t(other)] ||
-                             (m_x[size_t(cursor)] == m_x[size_t(other)] && cursor == 0);
-        if (leftOne)
-            tag = placed(cursor, true);
-    }
+    // Where the two would meet, the left cursor's tag goes left of its
+    // line, or, with no room there, the right one's after the left one's.
+    const bool leftOne =
+        lineOf(cursor) < lineOf(other) || (lineOf(cursor) == lineOf(other) && cursor == 0);
+    const int leftLine = std::min(lineOf(cursor), lineOf(other));
+    const bool roomLeft = leftLine - size.width() >= 0;
+    if (leftOne && roomLeft)
+        return QRect(QPoint(leftLine - size.width(), top), size);
+    if (!leftOne && !roomLeft)
+        return tag.translated(placed(other).right() + 1 - tag.left(), 0);
     return tag;
 }
 
