@@ -1693,18 +1693,15 @@ void tst_vk7248fp_patternPlot::find_data()
 
     // Group 1 counts the scans; group 3's channel 3 is high on 100 to 599.
     QTest::newRow("next, from the view")
-        << -1 << "G1=0x3F" << true << 63 << "Scan 63 meets G1=0x3F." << false;
-    QTest::newRow("next after A") << 63 << "G1=0x3F" << true << 319 << "Scan 319 meets G1=0x3F."
-                                  << false;
+        << -1 << "G1=0x3F" << true << 63 << "Found: scan 63" << false;
+    QTest::newRow("next after A") << 63 << "G1=0x3F" << true << 319 << "Found: scan 319" << false;
     QTest::newRow("previous before A")
-        << 400 << "g1 = 0x3f" << false << 319 << "Scan 319 meets G1=0x3F." << false;
-    QTest::newRow("a mask and two groups") << -1 << "G1=0x30/0xF0 G3_CH3=1" << true << 304
-                                           << "Scan 304 meets G1=0x30/0xF0 G3=0x04/0x04." << false;
+        << 400 << "g1 = 0x3f" << false << 319 << "Found: scan 319" << false;
+    QTest::newRow("a mask and two groups")
+        << -1 << "G1=0x30/0xF0 G3_CH3=1" << true << 304 << "Found: scan 304" << false;
     QTest::newRow("none after A") << 900 << "G1=0x3F/0x3F G3_CH3=1" << true << 900
-                                  << "No scan after scan 900 meets G1=0x3F/0x3F G3=0x04/0x04."
-                                  << true;
-    QTest::newRow("none at all") << -1 << "G3=0x80" << true << -1 << "No scan meets G3=0x80."
-                                 << true;
+                                  << "No match after scan 900" << true;
+    QTest::newRow("none at all") << -1 << "G3=0x80" << true << -1 << "No match" << true;
     QTest::newRow("a group not in the capture")
         << -1 << "G2=1 G5=0" << true << -1 << "G2 G5 are not in these scans." << true;
     QTest::newRow("a condition that cannot be read")

@@ -969,18 +969,17 @@ bool vk7248fp_patternPlot::find(const QString &text, bool forward)
     const int from = a >= 0 ? a : forward ? span.start - 1 : span.start + span.count;
     const int scan =
         forward ? condition.next(m_scanView, from) : condition.previous(m_scanView, from);
+    // Short: the bar has little room in a narrow window, and the
+    // condition stands in the box beside it.
     if (scan < 0) {
-        const QString where =
-            a < 0 ? QString()
-                  : (forward ? QStringLiteral(" after scan %1") : QStringLiteral(" before scan %1"))
-                        .arg(a);
-        m_findBar->setMessage(QStringLiteral("No scan%1 meets %2.").arg(where, condition.text()),
+        m_findBar->setMessage(a < 0     ? QStringLiteral("No match")
+                              : forward ? QStringLiteral("No match after scan %1").arg(a)
+                                        : QStringLiteral("No match before scan %1").arg(a),
                               true);
         return false;
     }
     setCursorScan(CursorA, scan);
-    m_findBar->setMessage(QStringLiteral("Scan %1 meets %2.").arg(scan).arg(condition.text()),
-                          false);
+    m_findBar->setMessage(QStringLiteral("Found: scan %1").arg(scan), false);
     return true;
 }
 
