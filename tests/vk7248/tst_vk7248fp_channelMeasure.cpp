@@ -30,7 +30,7 @@ Lengths lengths(const cm::Stat &stat)
 {
     if (stat.count == 0)
         return {0};
-    return {double(stat.count), double(stat.min), double(stat.max), stat.mean};
+    return {double(stat.count), double(stat.min), double(stat.max), stat.mean()};
 }
 
 const QString jittered = QStringLiteral("01011001110001");

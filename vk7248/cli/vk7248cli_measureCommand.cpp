@@ -40,7 +40,7 @@ QJsonValue stat(const cm::Stat &s, double scale)
     if (s.count == 0)
         return QJsonValue();
     return QJsonObject{{QStringLiteral("count"), double(s.count)},
-                       {QStringLiteral("mean"), s.mean * scale},
+                       {QStringLiteral("mean"), s.mean() * scale},
                        {QStringLiteral("min"), double(s.min) * scale},
                        {QStringLiteral("max"), double(s.max) * scale}};
 }
@@ -64,7 +64,7 @@ QJsonObject json(const Channel &channel, const cm::Result &r, double rate)
     // from the shortest period.
     if (known && r.period.count > 0)
         o.insert(QStringLiteral("frequencyHz"),
-                 QJsonObject{{QStringLiteral("mean"), rate / r.period.mean},
+                 QJsonObject{{QStringLiteral("mean"), rate / r.period.mean()},
                              {QStringLiteral("min"), rate / double(r.period.max)},
                              {QStringLiteral("max"), rate / double(r.period.min)}});
     else

@@ -9,19 +9,6 @@
 
 namespace vk7248fp_channelMeasure {
 
-void Stat::add(int64_t length)
-{
-    if (count == 0) {
-        min = max = length;
-    } else {
-        min = std::min(min, length);
-        max = std::max(max, length);
-    }
-    // A running mean stays exact enough for 2^24 values and cannot overflow.
-    ++count;
-    mean += (double(length) - mean) / double(count);
-}
-
 Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first, int64_t count)
 {
     Result r;
@@ -83,7 +70,7 @@ Row lengthRow(const QString &name, const Stat &stat, double rateHz)
 {
     if (stat.count == 0)
         return {name, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
-    return {name, length(stat.mean, rateHz), length(double(stat.min), rateHz),
+    return {name, length(stat.mean(), rateHz), length(double(stat.min), rateHz),
             length(double(stat.max), rateHz)};
 }
 
@@ -100,7 +87,8 @@ QVector<Row> rows(const Result &result, double rateHz)
     // The mean frequency is the cycles over their time; the highest comes
     // from the shortest period.
     if (result.period.count > 0 && rate > 0.0)
-        out.push_back({QStringLiteral("Frequency"), mm::formatFrequency(rate / result.period.mean),
+        out.push_back({QStringLiteral("Frequency"),
+                       mm::formatFrequency(rate / result.period.mean()),
                        mm::formatFrequency(rate / double(result.period.max)),
                        mm::formatFrequency(rate / double(result.period.min))});
     else

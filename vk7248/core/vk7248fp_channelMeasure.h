@@ -21,8 +21,15 @@ struct Stat {
     int64_t count = 0;
     int64_t min = 0;
     int64_t max = 0;
-    double mean = 0.0;
-    void add(int64_t length);
+    int64_t sum = 0; // lengths within a capture: no overflow
+    double mean() const { return count > 0 ? double(sum) / double(count) : 0.0; }
+    void add(int64_t length)
+    {
+        min = count == 0 || length < min ? length : min;
+        max = count == 0 || length > max ? length : max;
+        sum += length;
+        ++count;
+    }
 };
 
 struct Result {
