@@ -1,10 +1,12 @@
 // Cost of showing whole captures: building the min/max reduction of 2^20
-// scans of one group; drawing the whole capture (16384 and 2^20 scans,
-// eight channels, a group toggle with every paint it causes) beside a bare
-// QwtPlot replotting as many points as the plot draws; and a search of 2^20
-// scans of six groups that finds nothing. Prints "name value unit" lines.
+// scans of one group; drawing the whole capture (16384, 2^20 and 2^24
+// scans, eight channels, a group toggle with every paint it causes) beside
+// a bare QwtPlot replotting as many points as the plot draws; measuring a
+// clock over 2^24 scans; and a search of 2^20 scans of six groups that finds
+// nothing. Prints "name value unit" lines.
 #include "BenchTiming.h"
 #include "PaintCounter.h"
+#include "vk7248fp_channelMeasure.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_scanCondition.h"
@@ -153,6 +155,23 @@ int main(int argc, char *argv[])
 
     fit("16384_scans", 16384, false);
     fit("1M_scans", million, true);
+    // The largest captures the plot takes, as a recording or a file brings.
+    fit("16M_scans", 16 * million, false);
+
+    {
+        // Measuring the fastest clock over 16 M scans: what the table does
+        // when the whole of such a capture is shown.
+        const int scans = 16 * million;
+        const auto words = capture(scans, 1);
+        const vk7248fp_scanView view = viewOf(words, scans, 1);
+        int64_t rising = 0;
+        const double measure = medianMs(11, [&](int) {
+            rising = vk7248fp_channelMeasure::measure(view, 0, 4, 0, scans).rising;
+        });
+        if (rising != scans / 2)
+            std::fprintf(stderr, "%lld rising edges\n", static_cast<long long>(rising));
+        std::printf("measure_clock_16M_scans %.2f ms\n", measure);
+    }
 
     {
         const auto words = capture(million, 6);
