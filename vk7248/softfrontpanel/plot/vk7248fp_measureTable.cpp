@@ -24,8 +24,7 @@ vk7248fp_measureTable::vk7248fp_measureTable(QWidget *parent) : QWidget(parent)
     grid->setVerticalSpacing(0);
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
-    // The title may be elided by the layout but never widens the window.
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // As wide as the longest title, so the columns stay where they are.
     m_title->setMinimumWidth(
         m_title->fontMetrics().horizontalAdvance(QStringLiteral("CH48, cursors")));
     grid->addWidget(m_title, 0, 0);
@@ -44,7 +43,8 @@ vk7248fp_measureTable::vk7248fp_measureTable(QWidget *parent) : QWidget(parent)
             m_cells[q][s] = cell;
         }
     }
-    grid->setColumnStretch(0, 1);
+    // Packed to the left, the room to spare after the last column.
+    grid->setColumnStretch(quantities + 1, 1);
     setWhatsThis(QStringLiteral(
         "Shows the edges, the period and frequency, the widths of the positive and negative "
         "pulses and the duty cycle of the channel clicked last: between cursor A and cursor B "
