@@ -27,9 +27,6 @@ struct vk7248fp_scanView {
     // The place (0, 1, ...) of group `group` (0 to 5) among a scan's words;
     // -1 when the group is not in the block or lies beyond the stride.
     int placeOf(int group) const;
-    // The low byte of place `place` of scan `scan`; the caller keeps both
-    // inside usableScans() and the stride.
-    uint8_t value(int64_t scan, int place) const { return uint8_t(words[scan * stride + place]); }
 };
 
 #endif
