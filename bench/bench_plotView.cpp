@@ -4,6 +4,7 @@
 // a bare QwtPlot replotting as many points as the plot draws; measuring a
 // clock over 2^24 scans; and a search of 2^20 scans of six groups that finds
 // nothing. Prints "name value unit" lines.
+#include "BarePlot.h"
 #include "BenchTiming.h"
 #include "PaintCounter.h"
 #include "vk7248fp_channelMeasure.h"
@@ -62,39 +63,6 @@ vk7248fp_scanView viewOf(const std::shared_ptr<std::vector<uint16_t>> &words, in
     view.keeper = words;
     return view;
 }
-
-// A QwtPlot of the tab plot's size holding copies of its eight curves.
-struct BarePlot {
-    explicit BarePlot(vk7248fp_patternPlot *source)
-    {
-        plot.resize(source->plot()->size());
-        plot.setCanvasBackground(QBrush(Qt::gray));
-        plot.enableAxis(QwtPlot::yLeft, false);
-        plot.setAxisScale(QwtPlot::yLeft, 0.0, 10.0, 10.0);
-        for (int c = 0; c < 8; ++c) {
-            const QwtPlotCurve *from = source->curve(c);
-            QVector<QPointF> points;
-            for (size_t i = 0; i < from->dataSize(); ++i)
-                points << from->sample(int(i));
-            count += points.size();
-            auto *curve = new QwtPlotCurve(QStringLiteral("c1"));
-            curve->setSamples(points);
-            curve->setPen(QPen(QColor(Qt::green), 0));
-            curve->attach(&plot); // the plot deletes its items
-        }
-        plot.show();
-        if (!QTest::qWaitForWindowExposed(&plot))
-            std::fprintf(stderr, "window not exposed\n");
-        replot();
-    }
-    void replot()
-    {
-        plot.replot();
-        QCoreApplication::processEvents();
-    }
-    QwtPlot plot;
-    int count = 0;
-};
 
 // The whole capture shown, then groups 1 and 2 in turn at fit, each with
 // every paint, against the bare replot of the same points.

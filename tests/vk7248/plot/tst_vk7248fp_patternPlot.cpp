@@ -167,6 +167,9 @@ private:
     // A shown plot over the capture below, 1000 scans of groups 1 and 3 at
     // 10 kHz on pages of 40, its events processed.
     void showCapture();
+    // The capture shown, then the view from `left`, `width` scans wide, or
+    // with a width of 0 page `page`; events processed.
+    void showAt(double left, double width, int page);
     QWidget *canvas() const { return plot->plot()->canvas(); }
     QWidget *overlay() const { return plot->overlay(); }
     // Canvas pixel of plot x `x`.
@@ -222,6 +225,16 @@ void tst_vk7248fp_patternPlot::showCapture()
     tab->resize(1000, 700);
     tab->show();
     QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+    QCoreApplication::processEvents();
+}
+
+void tst_vk7248fp_patternPlot::showAt(double left, double width, int page)
+{
+    showCapture();
+    if (width > 0.0)
+        plot->setView({left, width});
+    else
+        plot->scrollBar()->setValue(page);
     QCoreApplication::processEvents();
 }
 
@@ -707,12 +720,7 @@ void tst_vk7248fp_patternPlot::scanUnderThePointer()
     QFETCH(int, scan);
     QFETCH(Within, within);
 
-    showCapture();
-    if (width > 0.0)
-        plot->setView({left, width});
-    else
-        plot->scrollBar()->setValue(3);
-    QCoreApplication::processEvents();
+    showAt(left, width, 3);
     // The stretch of `scan` reaches from the edge at x = scan - 1 to the
     // next one; its end pixels are those next to them.
     const int from = pixel(scan - 1.0);
@@ -1131,11 +1139,7 @@ void tst_vk7248fp_patternPlot::readoutNamesTheShownScans()
 {
     QFETCH(double, left);
     QFETCH(double, width);
-    showCapture();
-    if (width > 0.0)
-        plot->setView({left, width});
-    else
-        plot->scrollBar()->setValue(2);
+    showAt(left, width, 2);
     QTEST(plot->readout()->rangeLabel()->text(), "range");
 }
 
@@ -1166,12 +1170,7 @@ void tst_vk7248fp_patternPlot::zoomKeepsThePointer()
     QFETCH(Scans, notches);
     QFETCH(bool, ctrl);
 
-    showCapture();
-    if (width > 0.0)
-        plot->setView({left, width});
-    else
-        plot->scrollBar()->setValue(2);
-    QCoreApplication::processEvents();
+    showAt(left, width, 2);
     const int px = pixel(x);
     const QwtPlot *p = plot->plot();
     const double before = p->invTransform(QwtPlot::xBottom, px);
