@@ -153,6 +153,7 @@ private slots:
     void externalClockRate();
     void measurements_data();
     void measurements();
+    void longSpansMeasuredAway();
     void find_data();
     void find();
     void findKeys();
@@ -1679,6 +1680,45 @@ void tst_vk7248fp_patternPlot::measurements()
             : QStringLiteral("CH%1 (G3_CH%2), scans 0 to 39 (shown)").arg(17 + lane).arg(lane + 1));
     QCOMPARE(copied.value(1), QStringLiteral("Quantity\tMean\tMin\tMax"));
     QCOMPARE(copied.value(2), QStringLiteral("Rising edges\t") + means[0]);
+}
+
+// A long span of a block owned elsewhere is measured on another thread:
+// the table says so meanwhile, and then shows what the rules measure.
+void tst_vk7248fp_patternPlot::longSpansMeasuredAway()
+{
+    const int scans = Plot::measureAwayScans * 2;
+    auto block = std::make_shared<std::vector<uint16_t>>(size_t(scans));
+    for (int s = 0; s < scans; ++s)
+        (*block)[size_t(s)] = uint16_t(((s / 3) & 1) << 1 | ((s / 5) & 1) << 2);
+    vk7248fp_scanView view;
+    view.words = block->data();
+    view.wordCount = int64_t(block->size());
+    view.scans = scans;
+    view.groupMask = 0x01;
+    view.scanRateHz = 1e6;
+    view.keeper = block;
+    makePlot();
+    plot->showScans(view);
+    plot->zoomToFit();
+    plot->setEdgeLane(1);
+    const vk7248fp_channelMeasure::Result clock = plot->measurement();
+    const vk7248fp_channelMeasure::Result direct =
+        vk7248fp_channelMeasure::measure(view, 0, 1, 0, scans);
+    QCOMPARE(clock.rising, direct.rising);
+    QCOMPARE(clock.period.sum, direct.period.sum);
+    QCOMPARE(plot->measureTable()->title(), QStringLiteral("CH2, view"));
+    QCOMPARE(plot->measureTable()->cell(2, 0), QStringLiteral("6.000 us"));
+
+    plot->setEdgeLane(2);
+    plot->updateMeasurements();
+    QCOMPARE(plot->measureTable()->title(), QStringLiteral("CH3, view ..."));
+    QCOMPARE(plot->measureTable()->cell(2, 0), QString());
+    QTRY_COMPARE(plot->measureTable()->title(), QStringLiteral("CH3, view"));
+    QCOMPARE(plot->measureTable()->cell(2, 0), QStringLiteral("10.00 us"));
+    // A page of the same block is measured at once.
+    plot->resetZoom();
+    plot->updateMeasurements();
+    QCOMPARE(plot->measureTable()->title(), QStringLiteral("CH3, view"));
 }
 
 void tst_vk7248fp_patternPlot::find_data()

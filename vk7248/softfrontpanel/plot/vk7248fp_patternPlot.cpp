@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtConcurrent>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -232,6 +233,14 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     m_measureTimer->setSingleShot(true);
     m_measureTimer->setInterval(0);
     connect(m_measureTimer, &QTimer::timeout, this, &vk7248fp_patternPlot::updateMeasurements);
+    m_measureWatcher = new QFutureWatcher<cm::Result>(this);
+    connect(m_measureWatcher, &QFutureWatcherBase::finished, this, [this] {
+        // Only the measurement last asked for comes here: setFuture()
+        // leaves the earlier ones unwatched.
+        m_result = m_measureWatcher->result();
+        m_measuring = false;
+        showMeasurement();
+    });
     connect(vk7248fp_plotSettings::instance(), &vk7248fp_plotSettings::timeAxisChanged, this,
             [this](bool on) {
                 m_timeAction->setChecked(on);
@@ -992,6 +1001,12 @@ void vk7248fp_patternPlot::scheduleMeasure()
 cm::Result vk7248fp_patternPlot::measurement()
 {
     updateMeasurements();
+    if (m_measuring) {
+        m_measureWatcher->waitForFinished();
+        m_result = m_measureWatcher->result();
+        m_measuring = false;
+        showMeasurement();
+    }
     return m_result;
 }
 
@@ -1002,6 +1017,7 @@ void vk7248fp_patternPlot::updateMeasurements()
     const int group = displayedGroup(&place);
     if (group < 0 || m_scans == 0) {
         m_measuredValid = false;
+        m_measuring = false;
         m_result = cm::Result();
         m_measureTable->setMeasurement(QString(), QString(), {});
         return;
@@ -1013,15 +1029,43 @@ void vk7248fp_patternPlot::updateMeasurements()
     const int count = cursors ? std::abs(m_cursor[0] - m_cursor[1]) + 1 : span.count;
     const Measured measured{m_generation, place, m_edgeLane, first, count};
     if (!m_measuredValid || !(measured == m_measured)) {
-        m_result = cm::measure(m_scanView, place, m_edgeLane, first, count);
         m_measured = measured;
         m_measuredValid = true;
+        if (m_scanView.keeper && count >= measureAwayScans) {
+            // The block cannot change while the copy of its view (and its
+            // keeper) lives, so another thread may read it.
+            const vk7248fp_scanView view = m_scanView;
+            const int lane = m_edgeLane;
+            m_measuring = true;
+            m_measureWatcher->setFuture(QtConcurrent::run([view, place, lane, first, count] {
+                return cm::measure(view, place, lane, first, count);
+            }));
+        } else {
+            m_measuring = false;
+            m_result = cm::measure(m_scanView, place, m_edgeLane, first, count);
+        }
     }
-    m_measureTable->setMeasurement(
-        QStringLiteral("CH%1, %2")
-            .arg(8 * group + m_edgeLane + 1)
-            .arg(cursors ? QStringLiteral("cursors") : QStringLiteral("view")),
-        scopeText(group, m_edgeLane, first, count, cursors), cm::rows(m_result, timeRate()));
+    showMeasurement();
+}
+
+void vk7248fp_patternPlot::showMeasurement()
+{
+    int place = 0;
+    const int group = displayedGroup(&place);
+    if (!m_measuredValid || group < 0)
+        return;
+    const bool cursors = m_cursor[0] >= 0 && m_cursor[1] >= 0;
+    const Measured &m = m_measured;
+    const QString title = QStringLiteral("CH%1, %2")
+                              .arg(8 * group + m.lane + 1)
+                              .arg(cursors ? QStringLiteral("cursors") : QStringLiteral("view"));
+    // While a long span is measured the table says so and keeps nothing
+    // of the span before.
+    if (m_measuring)
+        m_measureTable->setMeasurement(title + QStringLiteral(" ..."), QString(), {});
+    else
+        m_measureTable->setMeasurement(title, scopeText(group, m.lane, m.first, m.count, cursors),
+                                       cm::rows(m_result, timeRate()));
 }
 
 bool vk7248fp_patternPlot::eventFilter(QObject *watched, QEvent *event)

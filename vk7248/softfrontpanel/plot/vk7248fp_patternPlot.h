@@ -1,6 +1,7 @@
 #ifndef VK7248FP_PATTERNPLOT_H
 #define VK7248FP_PATTERNPLOT_H
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -62,6 +63,9 @@ public:
     static constexpr int curveSlots = 48;
     static constexpr int markerSlots = 8;
     static constexpr int snapPixels = 5; // a cursor this near an edge goes on it
+    // Spans of a block owned elsewhere at least this long are measured on
+    // a thread of the global pool, so drawing never waits for them.
+    static constexpr int measureAwayScans = 1 << 18;
 
     enum HelpTexts { HelpAsIs, HelpTranslated };
     enum ScanPitchRole { LeaveScanPitch, SetScanPitch };
@@ -188,7 +192,8 @@ public:
     // bar says which.
     bool find(const QString &condition, bool forward);
 
-    // The measurements the table shows now (brought up to date first).
+    // The measurements the table shows now (brought up to date first, and
+    // waited for when they are measured on another thread).
     vk7248fp_channelMeasure::Result measurement();
     // Brings the readout's measurements up to date at once, rather than
     // when the event loop next runs.
@@ -277,6 +282,7 @@ private:
     void updateCursors();
     void updateEntries();
     void scheduleMeasure();
+    void showMeasurement();
     int canvasColumns() const;
     int displayedGroup(int *place) const;
     double xAtPixel(int x) const;
@@ -362,6 +368,8 @@ private:
     bool m_measuredValid = false;
     Measured m_measured{};
     vk7248fp_channelMeasure::Result m_result;
+    QFutureWatcher<vk7248fp_channelMeasure::Result> *m_measureWatcher = nullptr;
+    bool m_measuring = false; // m_measured is being measured on another thread
 };
 
 #endif
