@@ -8,9 +8,9 @@
 
 // The arithmetic of measuring on a capture: times and frequencies as the
 // readout writes them, edges of one channel (and the one a cursor snaps
-// to), and the readout's texts. Like the plot's own rules, every function takes whatever it is
-// given (unplaced cursors, odd rates, scans beyond the buffer) and stays
-// inside the buffer.
+// to), and the readout's texts. Like the plot's own rules, every function
+// takes whatever it is given (unplaced cursors, odd rates, scans beyond
+// the buffer) and stays inside the buffer.
 namespace vk7248fp_measureMath {
 
 // The rate a capture was taken at, as far as the panel knows it: the scan

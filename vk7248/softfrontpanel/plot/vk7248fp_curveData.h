@@ -10,10 +10,11 @@
 
 // The points of one channel's square wave, refilled in place on every plot
 // update: from the scans themselves on the pages, from folded runs of them
-// in the views wider than the canvas has pixels. The arrays grow to the
-// most points drawn and are then reused, so an update allocates nothing. The x values never
-// decrease, so the bounding rectangle that the plot's autoscaling asks for comes from the ends and
-// one pass over y, at the fill, instead of a walk through every sample on the first paint.
+// in the views. The arrays grow to the most points drawn and are then
+// reused, so an update allocates nothing. The x values never decrease, so
+// the bounding rectangle that the plot's autoscaling asks for comes from
+// the ends and one pass over y, at the fill, instead of a walk through
+// every sample on the first paint.
 class vk7248fp_curveData : public QwtSeriesData<QPointF>
 {
 public:
