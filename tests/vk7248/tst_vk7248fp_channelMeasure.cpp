@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <random>
 #include <vector>
 
 namespace cm = vk7248fp_channelMeasure;
@@ -47,6 +48,7 @@ private slots:
     void rows_data();
     void rows();
     void oddArguments();
+    void sameWithTheReduction();
 };
 
 void tst_vk7248fp_channelMeasure::measure_data()
@@ -171,6 +173,44 @@ void tst_vk7248fp_channelMeasure::oddArguments()
     QCOMPARE(rows.size(), 7);
     QCOMPARE(rows[2].mean, QStringLiteral("-"));
     QCOMPARE(rows[6].mean, QStringLiteral("-"));
+}
+
+// Stepping over quiet blocks with the reduction measures what a walk
+// through every scan measures, for busy and quiet channels and spans that
+// start and end anywhere.
+void tst_vk7248fp_channelMeasure::sameWithTheReduction()
+{
+    const int scans = 100000;
+    std::vector<uint16_t> words(static_cast<size_t>(scans));
+    std::mt19937 random(11);
+    unsigned level = 0;
+    for (int s = 0; s < scans; ++s) {
+        if (random() % 300 == 0)
+            level ^= 1u << (random() % 4); // quiet channels 1 to 4
+        words[size_t(s)] = uint16_t(level | ((s & 1) << 4) | (((s / 3) & 1) << 5) |
+                                    (random() % 997 == 0 ? 0x80 : 0)); // clocks, glitches
+    }
+    vk7248fp_scanView view;
+    view.words = words.data();
+    view.wordCount = scans;
+    view.scans = scans;
+    view.groupMask = 0x01;
+    vk7248fp_scanReduction reduction;
+    reduction.prepare(view, 0);
+    for (int i = 0; i < 200; ++i) {
+        const int bit = i % 8;
+        const int64_t first = random() % scans;
+        const int64_t count = i % 3 == 0 ? 1 + random() % 500 : scans - first;
+        const cm::Result a = cm::measure(view, 0, bit, first, count);
+        const cm::Result b = cm::measure(view, 0, bit, first, count, &reduction);
+        QCOMPARE(b.rising, a.rising);
+        QCOMPARE(b.falling, a.falling);
+        QCOMPARE(lengths(b.period), lengths(a.period));
+        QCOMPARE(lengths(b.high), lengths(a.high));
+        QCOMPARE(lengths(b.low), lengths(a.low));
+        QCOMPARE(b.dutyHigh, a.dutyHigh);
+        QCOMPARE(b.dutySpan, a.dutySpan);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_vk7248fp_channelMeasure)

@@ -80,6 +80,8 @@ private slots:
     void columnsSplitEvenly_data();
     void columnsSplitEvenly();
     void oddArguments();
+    void nextChangeLikeEveryScan_data();
+    void nextChangeLikeEveryScan();
     void foldedPointsAreTheSquareWave_data();
     void foldedPointsAreTheSquareWave();
     void onePulseAmongAMillionScans();
@@ -224,6 +226,51 @@ void tst_vk7248fp_scanReduction::oddArguments()
     vk7248fp_scanView none;
     reduction.prepare(none, 0);
     QCOMPARE(reduction.fold(none, 0, 0, 10).any, uint8_t(0));
+}
+
+void tst_vk7248fp_scanReduction::nextChangeLikeEveryScan_data()
+{
+    QTest::addColumn<int>("reduced"); // scans reduced before searching
+
+    QTest::newRow("all reduced") << 60000;
+    QTest::newRow("partly reduced") << 21013;
+    QTest::newRow("not reduced") << 0;
+}
+
+// The next change of each channel, from many places, is the one a walk
+// through every scan finds, whether the blocks on the way are reduced or
+// not: busy channels (the counter's low bits), quiet ones and pulses.
+void tst_vk7248fp_scanReduction::nextChangeLikeEveryScan()
+{
+    QFETCH(int, reduced);
+    const int scans = 60000;
+    std::vector<uint16_t> words = capture(scans, 2, 17);
+    for (int s = 0; s < scans; ++s)
+        words[size_t(2 * s + 1)] = uint16_t(s >> 3); // bit b changes every 8 * 2^b scans
+    const vk7248fp_scanView whole = viewOf(words, 2, scans);
+    vk7248fp_scanReduction reduction;
+    if (reduced > 0) {
+        reduction.prepare(viewOf(words, 2, reduced), 0);
+        reduction.prepare(viewOf(words, 2, reduced), 1);
+    }
+    std::mt19937 random(5);
+    for (int i = 0; i < 4000; ++i) {
+        const int place = i % 2;
+        const int bit = int(random() % 8);
+        const int64_t from = random() % scans;
+        const int64_t end = i % 5 == 0 ? from + 1 + random() % 100 : scans;
+        int64_t want = std::min<int64_t>(end, scans);
+        const auto level = [&](int64_t s) { return (words[size_t(2 * s + place)] >> bit) & 1; };
+        for (int64_t s = from + 1; s < std::min<int64_t>(end, scans); ++s) {
+            if (level(s) != level(from)) {
+                want = s;
+                break;
+            }
+        }
+        QCOMPARE(reduction.nextChange(whole, place, bit, from, end), want);
+    }
+    QCOMPARE(reduction.nextChange(whole, 2, 0, 0, scans), int64_t(scans)); // no such place
+    QCOMPARE(reduction.nextChange(whole, 0, 0, scans - 1, scans), int64_t(scans));
 }
 
 using Levels = QString;

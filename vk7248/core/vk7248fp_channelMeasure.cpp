@@ -9,7 +9,8 @@
 
 namespace vk7248fp_channelMeasure {
 
-Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first, int64_t count)
+Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first, int64_t count,
+               const vk7248fp_scanReduction *reduction)
 {
     Result r;
     const int64_t scans = view.usableScans();
@@ -20,19 +21,10 @@ Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first,
     if (count == 0 || place < 0 || place >= view.stride || bit < 0 || bit > 7)
         return r;
 
-    const unsigned mask = 1u << bit;
-    const int stride = view.stride;
-    const uint16_t *word = view.words + first * stride + place;
-    unsigned level = *word & mask;
     int64_t lastRise = -1, lastFall = -1, firstRise = -1;
     int64_t highInPeriods = 0; // scans at 1 since the first rising edge
-    for (int64_t s = first + 1; s < first + count; ++s) {
-        word += stride;
-        const unsigned now = *word & mask;
-        if (now == level)
-            continue;
-        level = now;
-        if (now) {
+    const auto edge = [&](int64_t s, bool rising) {
+        if (rising) {
             ++r.rising;
             if (lastFall >= 0)
                 r.low.add(s - lastFall);
@@ -51,6 +43,28 @@ Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first,
                 highInPeriods += s - lastRise;
             }
             lastFall = s;
+        }
+    };
+
+    const unsigned mask = 1u << bit;
+    const int stride = view.stride;
+    const int64_t end = first + count;
+    const uint16_t *word = view.words + first * stride + place;
+    bool high = *word & mask;
+    if (reduction) {
+        for (int64_t s = reduction->nextChange(view, place, bit, first, end); s < end;
+             s = reduction->nextChange(view, place, bit, s, end)) {
+            high = !high;
+            edge(s, high);
+        }
+        return r;
+    }
+    for (int64_t s = first + 1; s < end; ++s) {
+        word += stride;
+        const bool now = *word & mask;
+        if (now != high) {
+            high = now;
+            edge(s, now);
         }
     }
     return r;

@@ -1,6 +1,7 @@
 #ifndef VK7248FP_CHANNELMEASURE_H
 #define VK7248FP_CHANNELMEASURE_H
 
+#include "vk7248fp_scanReduction.h"
 #include "vk7248fp_scanView.h"
 
 #include <QString>
@@ -49,8 +50,11 @@ struct Result {
 
 // Channel `bit` (0 to 7) of the group at `place` over scans [first, first +
 // count) of `view`, cut to its usable scans. An edge "at scan s" is the
-// change between scans s - 1 and s.
-Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first, int64_t count);
+// change between scans s - 1 and s. With the view's `reduction` (as far as
+// it goes), stretches at one level are stepped over block by block: the
+// same result, in about the time of the edges rather than of the scans.
+Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first, int64_t count,
+               const vk7248fp_scanReduction *reduction = nullptr);
 
 // The measurements as the panel's table and the tool write them: a row per
 // quantity, a count in `mean` alone, a length as mean, min and max.

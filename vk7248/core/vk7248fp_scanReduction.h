@@ -53,6 +53,13 @@ public:
     void foldColumns(const vk7248fp_scanView &view, int place, int64_t first, int64_t count,
                      int columns, std::vector<Fold> *out) const;
 
+    // The first scan after `from` and before `end` whose channel `bit` of
+    // `place` differs from scan `from`'s, that is, where the channel's next
+    // edge ends; `end` when there is none. Whole blocks at one level are
+    // stepped over, so a quiet channel costs about its edges, not its scans.
+    int64_t nextChange(const vk7248fp_scanView &view, int place, int bit, int64_t from,
+                       int64_t end) const;
+
     // Memory the levels take.
     size_t bytes() const;
 

@@ -117,7 +117,7 @@ bool vk7248fp_patternPlot::Measured::operator==(const Measured &other) const
 
 vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, const char *plotHelp,
                                            HelpTexts helpTexts, ScanPitchRole scanPitchRole)
-    : QObject(tab)
+    : QObject(tab), m_reduction(std::make_shared<vk7248fp_scanReduction>())
 {
     const bool translate = helpTexts == HelpTranslated;
 
@@ -369,7 +369,7 @@ void vk7248fp_patternPlot::fitScans()
     m_scanView.scans = std::max(m_requestedScans, 0);
     m_scans = m_scanView.usableScans();
     ++m_generation;
-    m_reduction.clear();
+    m_reduction = std::make_shared<vk7248fp_scanReduction>();
     m_measuredValid = false;
     bool dropped = false;
     for (int &scan : m_cursor) {
@@ -459,6 +459,14 @@ int vk7248fp_patternPlot::canvasColumns() const
     return std::max(int(canvas->contentsRect().width() * canvas->devicePixelRatioF()), 1);
 }
 
+vk7248fp_scanReduction &vk7248fp_patternPlot::reducedForDrawing()
+{
+    // A measurement on another thread may still read this one.
+    if (m_reduction.use_count() > 1)
+        m_reduction = std::make_shared<vk7248fp_scanReduction>(*m_reduction);
+    return *m_reduction;
+}
+
 void vk7248fp_patternPlot::createItems()
 {
     if (m_laneCurves[0])
@@ -529,9 +537,10 @@ void vk7248fp_patternPlot::rebuild(const Drawn &drawn)
     } else {
         // A view is drawn from runs of scans, about one a pixel column,
         // folded once for all eight channels.
-        m_reduction.prepare(m_scanView, drawn.place);
-        m_reduction.foldColumns(m_scanView, drawn.place, drawn.start, drawn.count, drawn.columns,
-                                &m_folds);
+        vk7248fp_scanReduction &reduction = reducedForDrawing();
+        reduction.prepare(m_scanView, drawn.place);
+        reduction.foldColumns(m_scanView, drawn.place, drawn.start, drawn.count, drawn.columns,
+                              &m_folds);
         for (int c = 0; c < markerSlots; ++c)
             m_laneData[c]->fillFolded(m_folds, drawn.start, drawn.count, c, pm::laneLow(c));
     }
@@ -1035,14 +1044,16 @@ void vk7248fp_patternPlot::updateMeasurements()
             // The block cannot change while the copy of its view (and its
             // keeper) lives, so another thread may read it.
             const vk7248fp_scanView view = m_scanView;
+            const std::shared_ptr<const vk7248fp_scanReduction> reduction = m_reduction;
             const int lane = m_edgeLane;
             m_measuring = true;
-            m_measureWatcher->setFuture(QtConcurrent::run([view, place, lane, first, count] {
-                return cm::measure(view, place, lane, first, count);
-            }));
+            m_measureWatcher->setFuture(
+                QtConcurrent::run([view, reduction, place, lane, first, count] {
+                    return cm::measure(view, place, lane, first, count, reduction.get());
+                }));
         } else {
             m_measuring = false;
-            m_result = cm::measure(m_scanView, place, m_edgeLane, first, count);
+            m_result = cm::measure(m_scanView, place, m_edgeLane, first, count, m_reduction.get());
         }
     }
     showMeasurement();

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -284,6 +285,7 @@ private:
     void scheduleMeasure();
     void showMeasurement();
     int canvasColumns() const;
+    vk7248fp_scanReduction &reducedForDrawing();
     int displayedGroup(int *place) const;
     double xAtPixel(int x) const;
     int snapped(int x, int scan) const;
@@ -342,7 +344,10 @@ private:
     int m_requestedScans = 0;
     int m_scans = 0; // what the words hold of m_requestedScans
     double m_typedRate = 0.0;
-    vk7248fp_scanReduction m_reduction;
+    // Shared with a measurement on another thread, which only reads it: a
+    // new capture gets a new one, and one that must grow while shared is
+    // copied first (reducedForDrawing).
+    std::shared_ptr<vk7248fp_scanReduction> m_reduction;
     std::vector<vk7248fp_scanReduction::Fold> m_folds;
 
     bool m_free = false; // a view, not the pages
