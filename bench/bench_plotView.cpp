@@ -2,7 +2,7 @@
 // scans of one group; drawing the whole capture (16384, 2^20 and 2^24
 // scans, eight channels, a group toggle with every paint it causes) beside
 // a bare QwtPlot replotting as many points as the plot draws; measuring a
-// clock over 2^24 scans; and a search of 2^20 scans of six groups that finds
+// clock and a quiet channel over 2^24 scans; and a search of 2^20 scans of six groups that finds
 // nothing. Prints "name value unit" lines.
 #include "BarePlot.h"
 #include "BenchTiming.h"
@@ -127,18 +127,32 @@ int main(int argc, char *argv[])
     fit("16M_scans", 16 * million, false);
 
     {
-        // Measuring the fastest clock over 16 M scans: what the table does
-        // when the whole of such a capture is shown.
+        // Measuring over 16 M scans, what the table does when the whole of
+        // such a capture is shown: the fastest clock, which changes every
+        // scan, and a quiet channel, through the reduction the plot keeps.
         const int scans = 16 * million;
         const auto words = capture(scans, 1);
         const vk7248fp_scanView view = viewOf(words, scans, 1);
+        vk7248fp_scanReduction reduction;
+        reduction.prepare(view, 0);
         int64_t rising = 0;
-        const double measure = medianMs(11, [&](int) {
-            rising = vk7248fp_channelMeasure::measure(view, 0, 4, 0, scans).rising;
-        });
+        // Taken in turn with the walk through every scan, so a busy machine
+        // weighs on both alike.
+        const std::vector<double> clocks = mediansMs(
+            11, {[&](int) {
+                     rising =
+                         vk7248fp_channelMeasure::measure(view, 0, 4, 0, scans, &reduction).rising;
+                 },
+                 [&](int) { vk7248fp_channelMeasure::measure(view, 0, 4, 0, scans); }});
+        const double clock = clocks[0];
         if (rising != scans / 2)
             std::fprintf(stderr, "%lld rising edges\n", static_cast<long long>(rising));
-        std::printf("measure_clock_16M_scans %.2f ms\n", measure);
+        const double quiet = medianMs(11, [&](int) {
+            rising = vk7248fp_channelMeasure::measure(view, 0, 7, 0, scans, &reduction).rising;
+        });
+        std::printf("measure_clock_16M_scans %.2f ms\n", clock);
+        std::printf("measure_clock_16M_scans_scan_by_scan %.2f ms\n", clocks[1]);
+        std::printf("measure_quiet_16M_scans %.2f ms\n", quiet);
     }
 
     {

@@ -49,22 +49,21 @@ Result measure(const vk7248fp_scanView &view, int place, int bit, int64_t first,
     const unsigned mask = 1u << bit;
     const int stride = view.stride;
     const int64_t end = first + count;
-    const uint16_t *word = view.words + first * stride + place;
-    bool high = *word & mask;
-    if (reduction) {
-        for (int64_t s = reduction->nextChange(view, place, bit, first, end); s < end;
-             s = reduction->nextChange(view, place, bit, s, end)) {
-            high = !high;
-            edge(s, high);
-        }
-        return r;
-    }
-    for (int64_t s = first + 1; s < end; ++s) {
-        word += stride;
-        const bool now = *word & mask;
-        if (now != high) {
-            high = now;
-            edge(s, now);
+    const uint16_t *words = view.words + place;
+    bool high = words[first * stride] & mask;
+    constexpr int64_t block = vk7248fp_scanReduction::firstBlock;
+    for (int64_t s = first + 1; s < end;) {
+        // At a block boundary whole blocks at the present level are
+        // stepped over; between boundaries each scan is looked at.
+        if (reduction && s % block == 0)
+            s = reduction->skipAtLevel(view, place, bit, s, end, high ? 1 : 0);
+        const int64_t stop = std::min(end, (s / block + 1) * block);
+        for (const uint16_t *word = words + s * stride; s < stop; ++s, word += stride) {
+            const bool now = *word & mask;
+            if (now != high) {
+                high = now;
+                edge(s, now);
+            }
         }
     }
     return r;

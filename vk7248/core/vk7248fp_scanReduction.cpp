@@ -158,6 +158,41 @@ void vk7248fp_scanReduction::foldColumns(const vk7248fp_scanView &view, int plac
     }
 }
 
+int64_t vk7248fp_scanReduction::skipAtLevel(const vk7248fp_scanView &view, int place, int bit,
+                                            int64_t pos, int64_t end, int level) const
+{
+    if (place < 0 || size_t(place) >= m_places.size() || bit < 0 || bit > 7)
+        return pos;
+    const Place &p = m_places[size_t(place)];
+    const int64_t limit = std::min({end, p.reduced, int64_t(view.usableScans())});
+    const unsigned mask = 1u << bit;
+    const uint8_t want = level ? 0xFF : 0x00; // all == any == want: at `level` throughout
+    const int levels = int(p.levels.size());
+    const auto atLevel = [&](int k, int64_t size) {
+        const Level &l = p.levels[size_t(k)];
+        const size_t b = size_t(pos / size);
+        return ((l.all[b] ^ want) & mask) == 0 && ((l.any[b] ^ want) & mask) == 0;
+    };
+    while (levels > 0 && pos % firstBlock == 0 && pos + firstBlock <= limit &&
+           atLevel(0, firstBlock)) {
+        // The smallest block is at the level (a busy channel stops before
+        // here): step over the largest one that starts at pos and is.
+        int64_t size = firstBlock;
+        int largest = 0;
+        while (largest + 1 < levels && pos % (size * levelFactor) == 0 &&
+               pos + size * levelFactor <= limit) {
+            ++largest;
+            size *= levelFactor;
+        }
+        while (largest > 0 && !atLevel(largest, size)) {
+            --largest;
+            size /= levelFactor;
+        }
+        pos += size;
+    }
+    return pos;
+}
+
 int64_t vk7248fp_scanReduction::nextChange(const vk7248fp_scanView &view, int place, int bit,
                                            int64_t from, int64_t end) const
 {
@@ -168,41 +203,15 @@ int64_t vk7248fp_scanReduction::nextChange(const vk7248fp_scanView &view, int pl
     const int stride = view.stride;
     const unsigned mask = 1u << bit;
     const unsigned level = words[from * stride] & mask;
-    const Place *p = size_t(place) < m_places.size() ? &m_places[size_t(place)] : nullptr;
-    const int64_t limit = p ? std::min(end, p->reduced) : 0;
-    const int levels = p ? int(p->levels.size()) : 0;
-    const uint8_t want = level ? 0xFF : 0x00; // a block all at `level` has all == any == want
     int64_t pos = from + 1;
-    int cap = levels - 1; // the largest level a block may be taken from
     while (pos < end) {
-        int64_t size = firstBlock;
-        int chosen = -1;
-        while (chosen < cap && pos % size == 0 && pos + size <= limit) {
-            ++chosen;
-            size *= levelFactor;
+        pos = skipAtLevel(view, place, bit, pos, end, level ? 1 : 0);
+        // Word by word to the next block boundary.
+        const int64_t stop = std::min(end, (pos / firstBlock + 1) * firstBlock);
+        for (const uint16_t *word = words + pos * stride; pos < stop; ++pos, word += stride) {
+            if ((*word & mask) != level)
+                return pos;
         }
-        if (chosen < 0) {
-            // Word by word to the next block boundary: a busy channel is
-            // found here at once, a quiet one gets to its blocks.
-            const int64_t stop = std::min(end, (pos / firstBlock + 1) * firstBlock);
-            const uint16_t *word = words + pos * stride;
-            for (; pos < stop; ++pos, word += stride) {
-                if ((*word & mask) != level)
-                    return pos;
-            }
-            cap = levels - 1;
-            continue;
-        }
-        size /= levelFactor;
-        const Level &l = p->levels[size_t(chosen)];
-        const size_t b = size_t(pos / size);
-        if (((l.all[b] ^ want) & mask) == 0 && ((l.any[b] ^ want) & mask) == 0) {
-            pos += size;
-            cap = levels - 1;
-            continue;
-        }
-        // The change is in this block: look at its first part, closer.
-        cap = chosen - 1;
     }
     return end;
 }

@@ -53,6 +53,13 @@ public:
     void foldColumns(const vk7248fp_scanView &view, int place, int64_t first, int64_t count,
                      int columns, std::vector<Fold> *out) const;
 
+    // The first scan from `pos` on (at most `end`) that is not inside a
+    // whole reduced block with channel `bit` of `place` at `level` (0 or 1)
+    // throughout: `pos` itself when the block that starts there is not
+    // such a block (or `pos` starts none). What a walk through the scans
+    // may step over.
+    int64_t skipAtLevel(const vk7248fp_scanView &view, int place, int bit, int64_t pos, int64_t end,
+                        int level) const;
     // The first scan after `from` and before `end` whose channel `bit` of
     // `place` differs from scan `from`'s, that is, where the channel's next
     // edge ends; `end` when there is none. Whole blocks at one level are
