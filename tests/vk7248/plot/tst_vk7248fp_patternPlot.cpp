@@ -1659,7 +1659,8 @@ void tst_vk7248fp_patternPlot::measurements()
     } else {
         plot->clearCursors();
     }
-    QCoreApplication::processEvents(); // measuring waits for the event loop
+    // Measuring waits until the plot has been still for a moment.
+    plot->updateMeasurements();
     vk7248fp_measureTable *table = plot->measureTable();
     QTEST(table->title(), "title");
     QStringList got;

@@ -2,54 +2,41 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGridLayout>
+#include <QEvent>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int quantities = 7;
-// Column headings, in the order of vk7248fp_channelMeasure::rows().
+// Column headings, in the order of vk7248fp_channelMeasure::rows(), with
+// the widest value each column usually holds, so the columns stay put.
 const char *const headings[quantities] = {"Rising",  "Falling", "Period", "Frequency",
                                           "+ Width", "- Width", "Duty"};
+const char *const widest[quantities] = {"16777216", "16777216", "999.9 ms", "999.9 kHz",
+                                        "999.9 ms", "999.9 ms", "100.0 %"};
 const char *const statistics[3] = {"mean", "min", "max"};
+constexpr int gap = 12;
+
+QFont bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 
 } // namespace
 
 vk7248fp_measureTable::vk7248fp_measureTable(QWidget *parent) : QWidget(parent)
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(0);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
-    // As wide as the longest title, so the columns stay where they are.
-    m_title->setMinimumWidth(
-        m_title->fontMetrics().horizontalAdvance(QStringLiteral("CH48, cursors")));
-    grid->addWidget(m_title, 0, 0);
-    for (int s = 0; s < 3; ++s)
-        grid->addWidget(new QLabel(QLatin1String(statistics[s]), this), s + 1, 0);
-    for (int q = 0; q < quantities; ++q) {
-        auto *heading = new QLabel(QLatin1String(headings[q]), this);
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        grid->addWidget(heading, 0, q + 1);
-        for (int s = 0; s < 3; ++s) {
-            auto *cell = new QLabel(this);
-            cell->setTextFormat(Qt::PlainText);
-            grid->addWidget(cell, s + 1, q + 1);
-            m_cells[q][s] = cell;
-        }
-    }
-    // Packed to the left, the room to spare after the last column.
-    grid->setColumnStretch(quantities + 1, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setWhatsThis(QStringLiteral(
         "Shows the edges, the period and frequency, the widths of the positive and negative "
         "pulses and the duty cycle of the channel clicked last: between cursor A and cursor B "
         "when both are placed, else over the scans shown. Only whole periods and pulses count."));
     setToolTip(whatsThis());
+    setAccessibleName(QStringLiteral("Measurements"));
 
     m_copy = new QAction(QStringLiteral("Copy Values"), this);
     m_copy->setObjectName(QStringLiteral("copyMeasurementsAction"));
@@ -66,30 +53,33 @@ vk7248fp_measureTable::vk7248fp_measureTable(QWidget *parent) : QWidget(parent)
 void vk7248fp_measureTable::setMeasurement(const QString &title, const QString &scope,
                                            const QVector<vk7248fp_channelMeasure::Row> &rows)
 {
-    m_title->setText(title.isEmpty() ? QStringLiteral("No channel") : title);
-    m_title->setToolTip(scope.isEmpty() ? whatsThis() : scope);
+    const QString shown = title.isEmpty() ? QStringLiteral("No channel") : title;
+    const bool same =
+        shown == m_title && scope == m_scope && rows.size() == m_rows.size() &&
+        std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const auto &a, const auto &b) {
+            return a.name == b.name && a.mean == b.mean && a.min == b.min && a.max == b.max;
+        });
+    m_copy->setEnabled(!rows.isEmpty());
+    if (same)
+        return;
+    const QSize before = sizeHint();
+    m_title = shown;
     m_scope = scope;
     m_rows = rows;
-    for (int q = 0; q < quantities; ++q) {
-        const vk7248fp_channelMeasure::Row row =
-            q < rows.size() ? rows[q] : vk7248fp_channelMeasure::Row();
-        const QString values[3] = {row.mean, row.min, row.max};
-        for (int s = 0; s < 3; ++s)
-            m_cells[q][s]->setText(values[s]);
-    }
-    m_copy->setEnabled(!rows.isEmpty());
-}
-
-QString vk7248fp_measureTable::title() const
-{
-    return m_title->text();
+    setAccessibleDescription(text());
+    // A value wider than its column widens the table; that alone asks
+    // for a new layout.
+    if (sizeHint() != before)
+        updateGeometry();
+    update();
 }
 
 QString vk7248fp_measureTable::cell(int row, int column) const
 {
-    if (row < 0 || row >= quantities || column < 0 || column > 2)
+    if (row < 0 || row >= m_rows.size() || column < 0 || column > 2)
         return QString();
-    return m_cells[row][column]->text();
+    const vk7248fp_channelMeasure::Row &r = m_rows[row];
+    return column == 0 ? r.mean : column == 1 ? r.min : r.max;
 }
 
 QString vk7248fp_measureTable::text() const
@@ -97,4 +87,64 @@ QString vk7248fp_measureTable::text() const
     if (m_rows.isEmpty())
         return QString();
     return m_scope + QLatin1Char('\n') + vk7248fp_channelMeasure::rowsText(m_rows);
+}
+
+QVector<int> vk7248fp_measureTable::columns() const
+{
+    const QFontMetrics plain(font());
+    const QFontMetrics heading(bold(font()));
+    QVector<int> x{0};
+    int first = std::max({plain.horizontalAdvance(QStringLiteral("CH48, cursors ...")),
+                          plain.horizontalAdvance(m_title),
+                          plain.horizontalAdvance(QLatin1String(statistics[0]))});
+    x << first + gap;
+    for (int q = 0; q < quantities; ++q) {
+        int width = std::max(heading.horizontalAdvance(QLatin1String(headings[q])),
+                             plain.horizontalAdvance(QLatin1String(widest[q])));
+        for (int s = 0; s < 3 && q < m_rows.size(); ++s)
+            width = std::max(width, plain.horizontalAdvance(cell(q, s)));
+        x << x.last() + width + (q + 1 < quantities ? gap : 0);
+    }
+    return x;
+}
+
+QSize vk7248fp_measureTable::sizeHint() const
+{
+    return QSize(columns().last(), 4 * fontMetrics().lineSpacing());
+}
+
+QSize vk7248fp_measureTable::minimumSizeHint() const
+{
+    // Narrower than its columns it is cut at the right, never the window.
+    return QSize(0, sizeHint().height());
+}
+
+void vk7248fp_measureTable::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+}
+
+void vk7248fp_measureTable::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QVector<int> x = columns();
+    const int line = fontMetrics().lineSpacing();
+    const auto text = [&](int column, int row, const QString &s) {
+        painter.drawText(QRect(x[column], row * line, x[column + 1] - x[column], line),
+                         Qt::AlignLeft | Qt::AlignVCenter, s);
+    };
+    text(0, 0, m_title);
+    for (int s = 0; s < 3; ++s)
+        text(0, s + 1, QLatin1String(statistics[s]));
+    painter.setFont(bold(font()));
+    for (int q = 0; q < quantities; ++q)
+        text(q + 1, 0, QLatin1String(headings[q]));
+    painter.setFont(font());
+    for (int q = 0; q < quantities; ++q) {
+        for (int s = 0; s < 3; ++s)
+            text(q + 1, s + 1, cell(q, s));
+    }
 }

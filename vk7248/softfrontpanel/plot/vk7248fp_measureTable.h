@@ -4,17 +4,19 @@
 #include "vk7248fp_channelMeasure.h"
 
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QAction;
-class QGridLayout;
-class QLabel;
 
 // The measurements of one channel under the plot's readout: a small table
 // whose columns are the edges, period, frequency, pulse widths and duty
 // cycle, and whose rows are their mean, least and greatest. The top-left
 // cell names the channel and what was measured; "Copy Values" in its
 // right-click menu puts the table on the clipboard as text.
+//
+// One widget paints the whole table: new values repaint it and nothing
+// else, where a label per cell would lay the window out anew each time.
 class vk7248fp_measureTable : public QWidget
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     void setMeasurement(const QString &title, const QString &scope,
                         const QVector<vk7248fp_channelMeasure::Row> &rows);
 
-    QString title() const;
+    QString title() const { return m_title; }
     // The cell of quantity `row` (the rows of vk7248fp_channelMeasure, 0
     // to 6) and statistic `column` (0 mean, 1 min, 2 max).
     QString cell(int row, int column) const;
@@ -35,9 +37,18 @@ public:
     QString text() const;
     QAction *copyAction() const { return m_copy; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
-    QLabel *m_title = nullptr;
-    QLabel *m_cells[7][3] = {};
+    // Left edges of the columns, and where the last one ends.
+    QVector<int> columns() const;
+
+    QString m_title;
     QString m_scope;
     QVector<vk7248fp_channelMeasure::Row> m_rows;
     QAction *m_copy = nullptr;

@@ -227,11 +227,12 @@ vk7248fp_patternPlot::vk7248fp_patternPlot(QWidget *tab, QVBoxLayout *layout, co
     m_edgeTimer = new QTimer(this);
     m_edgeTimer->setInterval(30);
     connect(m_edgeTimer, &QTimer::timeout, this, &vk7248fp_patternPlot::dragOutside);
-    // Measuring waits for the event loop, so a burst of changes (a drag,
-    // a spinning wheel) measures once.
+    // Measuring waits until the view and the cursors have been still for a
+    // moment, so a burst of changes (a drag, a spinning wheel, a run of
+    // toggles) measures once, after the drawing.
     m_measureTimer = new QTimer(this);
     m_measureTimer->setSingleShot(true);
-    m_measureTimer->setInterval(0);
+    m_measureTimer->setInterval(measureDelayMs);
     connect(m_measureTimer, &QTimer::timeout, this, &vk7248fp_patternPlot::updateMeasurements);
     m_measureWatcher = new QFutureWatcher<cm::Result>(this);
     connect(m_measureWatcher, &QFutureWatcherBase::finished, this, [this] {

@@ -65,8 +65,10 @@ public:
     static constexpr int markerSlots = 8;
     static constexpr int snapPixels = 5; // a cursor this near an edge goes on it
     // Spans of a block owned elsewhere at least this long are measured on
-    // a thread of the global pool, so drawing never waits for them.
-    static constexpr int measureAwayScans = 1 << 18;
+    // a thread of the global pool, so the window never waits for them.
+    static constexpr int measureAwayScans = 1 << 22;
+    // The measurements follow a change once nothing changed for this long.
+    static constexpr int measureDelayMs = 15;
 
     enum HelpTexts { HelpAsIs, HelpTranslated };
     enum ScanPitchRole { LeaveScanPitch, SetScanPitch };
@@ -197,7 +199,7 @@ public:
     // waited for when they are measured on another thread).
     vk7248fp_channelMeasure::Result measurement();
     // Brings the readout's measurements up to date at once, rather than
-    // when the event loop next runs.
+    // when the plot has been still for measureDelayMs.
     void updateMeasurements();
 
     // Adds `action` to the menu that a right click on the plot opens (e.g.
