@@ -15,7 +15,7 @@ constexpr int quantities = 7;
 // the widest value each column usually holds, so the columns stay put.
 const char *const headings[quantities] = {"Rising",  "Falling", "Period", "Frequency",
                                           "+ Width", "- Width", "Duty"};
-const char *const widest[quantities] = {"16777216", "16777216", "999.9 ms", "999.9 kHz",
+const char *const widest[quantities] = {"99999",    "99999",    "999.9 ms", "999.9 kHz",
                                         "999.9 ms", "999.9 ms", "100.0 %"};
 const char *const statistics[3] = {"mean", "min", "max"};
 constexpr int gap = 12;
