@@ -295,8 +295,10 @@ void tst_vk7248fp_captureExport::menuOnBothTabs()
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 if (!menu)
                     return;
-                for (QAction *a : menu->actions())
-                    shown << a->text() + (a->isEnabled() ? "" : " (disabled)");
+                for (QAction *a : menu->actions()) {
+                    if (entries.contains(a->text())) // the plot's own entries follow these
+                        shown << a->text() + (a->isEnabled() ? "" : " (disabled)");
+                }
                 menu->close();
             });
             const QPoint at = canvas->rect().center();

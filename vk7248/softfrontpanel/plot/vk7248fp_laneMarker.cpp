@@ -62,7 +62,13 @@ void vk7248fp_laneMarker::draw(QPainter *painter, const QwtScaleMap &xMap, const
     const bool band = lineStyle() == HLine && !canvasRect.isEmpty() &&
                       !(markerSymbol && markerSymbol->style() != QwtSymbol::NoSymbol);
     if (!pixelExact || !band) {
-        QwtPlotMarker::draw(painter, xMap, yMap, canvasRect);
+        if (m_labelShown) {
+            QwtPlotMarker::draw(painter, xMap, yMap, canvasRect);
+        } else {
+            // As QwtPlotMarker::draw() draws the line, without the label.
+            const QPointF pos(xMap.transform(xValue()), yMap.transform(yValue()));
+            drawLines(painter, canvasRect, pos);
+        }
         return;
     }
 
@@ -87,6 +93,11 @@ void vk7248fp_laneMarker::draw(QPainter *painter, const QwtScaleMap &xMap, const
 
     if (!m_line)
         m_line = render(Piece::Line, painter);
+    if (!m_labelShown) {
+        if (!m_line->pixmap.isNull())
+            painter->drawPixmap(m_line->at, m_line->pixmap);
+        return;
+    }
     const Part *labelPart = nullptr;
     for (const auto &[text, part] : m_labels) {
         if (text == label())

@@ -114,7 +114,8 @@ void tst_vk7248fp_plotImage::formats()
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(viewBox, QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
         QVERIFY(greenStroke);
-        for (const char *label : {"CH1", "CH8", "0", "20", "40"})
+        // The channel labels in their margin, the scans that begin at ticks.
+        for (const char *label : {"CH1", "CH8", "10", "20", "30"})
             QVERIFY2(texts.contains(QLatin1String(label)), label);
     } else {
         QVERIFY(bytes.startsWith("%PDF-"));

@@ -19,10 +19,16 @@
 // geometry, a label for each text it showed (a group toggle comes back to
 // labels already drawn). Printing to a vector device, a scaled painter, a
 // marker with a symbol or with another line than a horizontal one draws as
-// QwtPlotMarker does.
+// QwtPlotMarker does (without the label when it is not shown).
 class vk7248fp_laneMarker : public QwtPlotMarker
 {
 public:
+    // Whether the label is drawn on the canvas: the plot shows its lanes'
+    // labels in a margin of their own, so no label hides a level; the
+    // label stays the marker's all the same.
+    void setLabelShown(bool shown) { m_labelShown = shown; }
+    bool labelShown() const { return m_labelShown; }
+
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
               const QRectF &canvasRect) const override;
 
@@ -49,6 +55,7 @@ private:
 
     Part render(Piece piece, const QPainter *painter) const;
 
+    bool m_labelShown = true;
     mutable std::optional<Geometry> m_geometry;
     mutable std::optional<Part> m_line;
     mutable std::vector<std::pair<QwtText, Part>> m_labels;
