@@ -4,6 +4,7 @@
 // points; and a 16384-scan acquisition at the top scan rate on the bench's
 // real clock, from the click to the plotted result. Prints "name value unit"
 // lines.
+#include "BarePlot.h"
 #include "BenchTiming.h"
 #include "PaintCounter.h"
 #include "SimBench.h"
@@ -34,39 +35,6 @@
 #include <vector>
 
 namespace {
-
-// A QwtPlot of the tab plot's size holding copies of its eight curves.
-struct BarePlot {
-    explicit BarePlot(vk7248fp_patternPlot *source)
-    {
-        plot.resize(source->plot()->size());
-        plot.setCanvasBackground(QBrush(Qt::gray));
-        plot.enableAxis(QwtPlot::yLeft, false);
-        plot.setAxisScale(QwtPlot::yLeft, 0.0, 10.0, 10.0);
-        for (int c = 0; c < 8; ++c) {
-            const QwtPlotCurve *from = source->curve(c);
-            QVector<QPointF> points;
-            for (size_t i = 0; i < from->dataSize(); ++i)
-                points << from->sample(int(i));
-            auto *curve = new QwtPlotCurve(QStringLiteral("c1"));
-            curve->setSamples(points);
-            curve->setPen(QPen(QColor(Qt::green), 0));
-            curve->attach(&plot); // the plot deletes its items
-        }
-        plot.show();
-        // Painting needs an exposed window, as the tab's plot has.
-        if (!QTest::qWaitForWindowExposed(&plot))
-            std::fprintf(stderr, "window not exposed\n");
-        replot();
-    }
-    // A replot with the paint it asks for.
-    void replot()
-    {
-        plot.replot();
-        QCoreApplication::processEvents();
-    }
-    QwtPlot plot;
-};
 
 void comparePage(const char *name, vk7248fp_acqPatTab &tab, int perPage)
 {

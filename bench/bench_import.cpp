@@ -1,12 +1,15 @@
-// Cost of loading a pattern file at the size limit: a 64 MiB VCD and a
-// 64 MiB CSV of random six-group scans, far more scans than a reader keeps,
-// so the whole file is checked and the first 65536 scans are kept. Prints
-// "name value unit" lines: the median of a few runs.
+// Cost of loading a pattern file at the size limit: a 64 MiB VCD, CSV and
+// sigrok session of random six-group scans, far more scans than a reader
+// keeps, so the whole text is checked and the first 65536 scans are kept
+// (the session's samples past those are never decompressed). Prints "name
+// value unit" lines: the median of a few runs.
 #include "vk7248fp_capture.h"
 #include "vk7248fp_csvReader.h"
 #include "vk7248fp_csvWriter.h"
 #include "vk7248fp_importMath.h"
 #include "vk7248fp_loadedPattern.h"
+#include "vk7248fp_srReader.h"
+#include "vk7248fp_srWriter.h"
 #include "vk7248fp_vcdReader.h"
 #include "vk7248fp_vcdWriter.h"
 
@@ -75,5 +78,7 @@ int main()
     std::printf("import_vcd_64MiB %.0f ms\n", medianMs(vcd, vk7248fp_vcdReader::read, 3));
     const QByteArray csv = fullFile(vk7248fp_csvWriter::write);
     std::printf("import_csv_64MiB %.0f ms\n", medianMs(csv, vk7248fp_csvReader::read, 3));
+    const QByteArray sr = fullFile(vk7248fp_srWriter::write);
+    std::printf("import_sr_64MiB %.0f ms\n", medianMs(sr, vk7248fp_srReader::read, 3));
     return 0;
 }

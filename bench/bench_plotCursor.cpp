@@ -1,8 +1,8 @@
 // Cost of measuring on the pattern plot: a cursor moved by one scan with the
-// Right key on the 8192-scan page (overlay, readout and every paint), and an
-// edge jump with Ctrl+Right over 16000 scans on the 40-scan page (edge
-// search, page turn, readout and every paint), beside the edge search alone.
-// Prints "name value unit" lines.
+// Right key on the 8192-scan page (overlay, readout, measurements and every
+// paint), and an edge jump with Ctrl+Right over 16000 scans on the 40-scan
+// page (edge search, page turn, readout, measurements and every paint),
+// beside the edge search alone. Prints "name value unit" lines.
 #include "BenchTiming.h"
 #include "vk7248fp_globals.h"
 #include "vk7248fp_measureMath.h"
@@ -23,7 +23,8 @@ namespace {
 constexpr int scans = 16384;
 
 // A shown tab holding a plot over one group whose channel 1 is high from
-// scan 100 to scan 16099: edges at 99 and 16099, 16000 scans apart.
+// scan 100 to scan 16099: edges where scans 100 and 16100 begin, 16000
+// scans apart.
 struct Capture {
     Capture()
     {
@@ -45,10 +46,12 @@ struct Capture {
         plot->newData(1, scans, 0x01);
         QCoreApplication::processEvents();
     }
+    // The key with everything it causes, the measurements included.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(plot->plot()->canvas(), Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
+        plot->updateMeasurements();
     }
 
     std::vector<uint16_t> buffer = std::vector<uint16_t>(32768, 0);
@@ -75,12 +78,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cursor at %d\n", plot->cursorScan(vk7248fp_patternPlot::CursorA));
 
     capture.showPages(40);
-    plot->setCursorScan(vk7248fp_patternPlot::CursorA, 99);
+    plot->setCursorScan(vk7248fp_patternPlot::CursorA, 100);
     QCoreApplication::processEvents();
     const double jump = medianMs(201, [&](int i) {
         capture.key(i % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
     });
-    if (plot->cursorScan(vk7248fp_patternPlot::CursorA) != 16099)
+    if (plot->cursorScan(vk7248fp_patternPlot::CursorA) != 16100)
         std::fprintf(stderr, "cursor at %d\n", plot->cursorScan(vk7248fp_patternPlot::CursorA));
 
     int edge = 0;

@@ -57,7 +57,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/resources/debian
         DESTINATION ${_sfp_doc})
 
 # The Debian package.  dpkg-shlibdeps works out the libraries the program
-# links (Qt, Qwt, the C++ runtime) with their versions; what the program only
+# links (Qt, Qwt, libzip, the C++ runtime) with their versions; what the program only
 # loads at run time or asks for by name is added by hand: the Plastique style
 # plugin (the panel's look; without it the panel falls back to Fusion) and the
 # Liberation fonts (metric-compatible with the fonts the panel is laid out

@@ -1,6 +1,7 @@
 // What every pattern reader must keep to, whatever the file: a refused file
 // has a message and leaves the pattern alone; an accepted one is within the
-// limits and, written out again as this panel's file, reads back the same.
+// limits and, written out again as this panel's file, reads back the same:
+// values, groups, rate and channel names.
 #ifndef PATTERNFILECHECKS_H
 #define PATTERNFILECHECKS_H
 
@@ -68,11 +69,13 @@ inline void check(const QByteArray &input, Reader read, Writer write)
     capture.scanRateHz = p.scanRateHz.value_or(0);
     capture.demo = true;
     capture.software = QStringLiteral("fuzz");
+    capture.channelNames = p.channelNames;
     vk7248fp_loadedPattern back;
     require(read(write(capture, 0, p.scans), &back, &error, nullptr), "own file refused");
     require(back.scans == p.scans && back.groupMask == p.groupMask, "round trip: layout differs");
     require(back.values == p.values, "round trip: values differ");
     require(back.scanRateHz == p.scanRateHz, "round trip: rate differs");
+    require(back.channelNames == p.channelNames, "round trip: channel names differ");
 }
 
 } // namespace patternfilecheck

@@ -10,7 +10,8 @@
 #                               man to check and show the package)
 set -eu
 PKGS="cmake ninja-build g++ qtbase5-dev libqt5svg5 libqt5svg5-dev libqwt-qt5-dev \
-qt5-style-plugin-plastique fonts-liberation xvfb xauth nlohmann-json3-dev sigrok-cli help2man"
+qt5-style-plugin-plastique fonts-liberation xvfb xauth nlohmann-json3-dev sigrok-cli help2man \
+libzip-dev"
 QUALITY_PKGS="clang libclang-rt-14-dev llvm dpkg-dev file lintian man-db"
 if [ "${1:-}" = "--quality" ]; then PKGS="$PKGS $QUALITY_PKGS"; fi
 missing=""

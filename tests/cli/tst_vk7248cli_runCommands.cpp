@@ -1,6 +1,7 @@
-// The card tool's runs through the real executable: acquisitions into CSV
-// and VCD equal to what the bench drives, generations once, for a time and
-// from a file, and the exit statuses of a run that fails or underruns.
+// The card tool's runs through the real executable: acquisitions into CSV,
+// VCD and sigrok sessions equal to what the bench drives, generations once,
+// for a time and from a file (the rate it plays said in every case), and
+// the exit statuses of a run that fails or underruns.
 #include "CliTestSupport.h"
 #include "vk7248fp_loadedPattern.h"
 #include "vk7248fp_patternFile.h"
@@ -41,6 +42,8 @@ private slots:
     void generate_data();
     void generate();
     void generateFromAcquiredFile();
+    void generateFromFiles_data();
+    void generateFromFiles();
     void signalStopsTheRun_data();
     void signalStopsTheRun();
     void refusedStopStillEnds_data();
@@ -87,6 +90,8 @@ void tst_vk7248cli_runCommands::acquireToFiles_data()
                                          << "internal";
     QTest::newRow("VCD, external clock") << "external.vcd"
                                          << "channel2";
+    QTest::newRow("sigrok session, internal clock") << "capture.sr"
+                                                    << "internal";
 }
 
 // The file read back holds the groups and their values; the rate goes with
@@ -214,8 +219,100 @@ void tst_vk7248cli_runCommands::generateFromAcquiredFile()
                  .status,
              0);
     const Outcome o = tool.run(QStringList{"generate"} + card({"--file", path}));
-    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.err, QByteArray("vk7248-cli: playing the file at 20 kHz, its own rate\n"));
     QCOMPARE(o.status, 0);
+}
+
+void tst_vk7248cli_runCommands::generateFromFiles_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "<sr>": a sigrok session of group 2 at 37 kHz
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err"); // all of standard error (its start for a usage error)
+
+    const QByteArray hand = "G1\n1\n2\n3\n";
+    QTest::newRow("no rate stated: the default, said")
+        << hand << "hand.csv" << QStringList{} << 0
+        << QByteArray("vk7248-cli: playing the file at 10 kHz: it states no rate (--rate sets "
+                      "one)\n");
+    QTest::newRow("a rate typed")
+        << hand << "hand.csv" << QStringList{"--rate", "50k"} << 0
+        << QByteArray("vk7248-cli: playing the file at 50 kHz, as --rate says\n");
+    QTest::newRow("an external clock")
+        << hand << "hand.csv" << QStringList{"--clock", "channel3"} << 0
+        << QByteArray("vk7248-cli: playing the file on the clock of channel3\n");
+    QTest::newRow("the times of a hand-made file: 12.5 kHz")
+        << QByteArray("time (us),G2\n0,1\n80,2\n") << "timed.csv" << QStringList{} << 0
+        << QByteArray("vk7248-cli: Rows were placed by the times of column \"time (us)\": one "
+                      "scan every 8e-05 s (12.5 kHz), their greatest common step.\n"
+                      "vk7248-cli: playing the file at 12.5 kHz, its own rate\n");
+    QTest::newRow("faster than the card: the nearest, both named")
+        << QByteArray("time (ns),G2\n0,1\n500,2\n") << "fast.csv" << QStringList{} << 0
+        << QByteArray("vk7248-cli: Rows were placed by the times of column \"time (ns)\": one "
+                      "scan every 5e-07 s (2 MHz), their greatest common step.\n"
+                      "vk7248-cli: The file's rate of 2 MHz cannot be set; the nearest, 833.334 "
+                      "kHz, is used.\nvk7248-cli: playing the file at 833.334 kHz\n");
+    QTest::newRow("longer than the file, no fill: the file's length")
+        << hand << "hand.csv" << QStringList{"--length", "7"} << 0
+        << QByteArray("vk7248-cli: playing the file at 10 kHz: it states no rate (--rate sets "
+                      "one)\n");
+    QTest::newRow("longer than the file: repeated, said")
+        << hand << "hand.csv" << QStringList{"--length", "7", "--fill", "repeat"} << 0
+        << QByteArray("vk7248-cli: playing the file at 10 kHz: it states no rate (--rate sets "
+                      "one)\nvk7248-cli: The pattern is 7 scans long, the file 3: scans 3 to 6 "
+                      "repeat the file.\n");
+    QTest::newRow("longer, its last value held")
+        << hand << "hand.csv" << QStringList{"--length", "5", "--fill", "hold"} << 0
+        << QByteArray("vk7248-cli: playing the file at 10 kHz: it states no rate (--rate sets "
+                      "one)\nvk7248-cli: The pattern is 5 scans long, the file 3: scans 3 to 4 "
+                      "hold its last value.\n");
+    QTest::newRow("an unknown fill")
+        << hand << "hand.csv" << QStringList{"--fill", "pad"} << 1
+        << QByteArray("vk7248-cli: --fill takes repeat, hold or zeros\n");
+    QTest::newRow("a sigrok session") << QByteArray("<sr>") << "pattern.sr" << QStringList{} << 0
+                                      << QByteArray("vk7248-cli: playing the file at 37 kHz, its "
+                                                    "own rate\n");
+    QByteArray longFile = "G1\n";
+    for (int i = 0; i < 70000; ++i)
+        longFile += QByteArray::number(i & 0xFF) + '\n';
+    QTest::newRow("cut to the FIFO: the file's count")
+        << longFile << "long.csv" << QStringList{} << 0
+        << QByteArray("vk7248-cli: The file holds 70000 scans; only the first 65536 were "
+                      "read.\nvk7248-cli: playing the file at 10 kHz: it states no rate (--rate "
+                      "sets one)\nvk7248-cli: The file holds 70000 scans; groups 1 can play at "
+                      "most 8192, so the pattern is cut to 8192 scans.\n");
+}
+
+// A file plays at its own rate or the card's nearest, past its end as
+// --fill says, and the tool says which in every case.
+void tst_vk7248cli_runCommands::generateFromFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    // Channel 3 (clock source 5) ticks at 10 kHz.
+    Tool tool(cardBench().replace(R"("revision": "1.2.3.4",)",
+                                  R"("revision": "1.2.3.4", "externalClocks": {"5": 10000},)"));
+    const QString path = tool.path(name);
+    if (file == "<sr>") {
+        QCOMPARE(tool.run(QStringList{"acquire"} +
+                          card({"--groups", "2", "--scans", "50", "--rate", "37k", "-o", path}))
+                     .status,
+                 0);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    const Outcome o = tool.run(QStringList{"generate"} + card(QStringList{"--file", path} + words));
+    if (status == 1)
+        QVERIFY2(o.err.startsWith(err), o.err.constData());
+    else
+        QCOMPARE(o.err, err);
+    QCOMPARE(o.status, status);
 }
 
 void tst_vk7248cli_runCommands::signalStopsTheRun_data()

@@ -125,7 +125,8 @@ inline void roundTripData()
 }
 
 // What `write` writes, `read` reads back: every value of every group, the
-// groups and the rate exactly, as a file of this panel's `format`.
+// groups, the rate and the channel names exactly, as a file of this panel's
+// `format`.
 inline void roundTrip(Writer write, Reader read, const QString &format)
 {
     QFETCH(int, mask);
@@ -134,6 +135,12 @@ inline void roundTrip(Writer write, Reader read, const QString &format)
     QFETCH(int, scans);
     QFETCH(int, first);
     auto t = capturetest::make(mask, scans, rate, 5, clock);
+    // Names of their own on a few channels of the lowest group, one to be made safe.
+    int lowest = 0;
+    while (!((mask >> lowest) & 1))
+        ++lowest;
+    t->capture.channelNames[size_t(8 * lowest)] = QStringLiteral("CLK");
+    t->capture.channelNames[size_t(8 * lowest + 5)] = QStringLiteral("data out");
     if (first < 0) {
         std::fill(t->words.begin(), t->words.end(), 0x5A);
         first = 0;
@@ -150,6 +157,9 @@ inline void roundTrip(Writer write, Reader read, const QString &format)
     QCOMPARE(p.scanRateHz.value_or(0), rate);
     QCOMPARE(p.format, format);
     QVERIFY2(p.notes.isEmpty(), qPrintable(p.notes.join('\n')));
+    for (int c = 0; c < 48; ++c)
+        QCOMPARE(p.channelNames[size_t(c)], want.channelNames[size_t(c)]);
+    QCOMPARE(p.channelNames[size_t(8 * lowest + 5)], QStringLiteral("data_out"));
 }
 
 } // namespace patterntest

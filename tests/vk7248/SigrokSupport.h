@@ -7,10 +7,14 @@
 #include "vk7248fp_loadedPattern.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 namespace sigroktest {
 
@@ -106,6 +110,52 @@ inline int firstDifference(const vk7248fp_loadedPattern &pattern, const QVector<
             return k;
     }
     return -1;
+}
+
+// Writes `bytes` to `path`; false when it cannot.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The channel values in sigrok-cli's own VCD (-O vcd) at each of the sample
+// numbers `at` (rising), one row a sample, the channels in the order of its
+// $var lines; false with the reason when the text is not what sigrok writes.
+inline bool valuesAt(const QByteArray &vcd, const std::vector<qint64> &at,
+                     QVector<QVector<int>> *rows, QString *why)
+{
+    const QList<QByteArray> tokens = vcd.simplified().split(' ');
+    QHash<QByteArray, int> column;
+    int i = 0;
+    for (; i < tokens.size() && tokens[i] != "$enddefinitions"; ++i)
+        if (tokens[i] == "$var" && i + 4 < tokens.size())
+            column.insert(tokens[i + 3], column.size());
+    if (i == tokens.size()) {
+        *why = QStringLiteral("sigrok-cli wrote no $enddefinitions");
+        return false;
+    }
+    QVector<int> state(column.size(), -1);
+    size_t next = 0;
+    rows->clear();
+    for (++i; i < tokens.size() && next < at.size(); ++i) {
+        const QByteArray &t = tokens[i];
+        if (t.startsWith('#')) {
+            const qint64 time = t.mid(1).toLongLong();
+            while (next < at.size() && at[next] < time) {
+                rows->append(state);
+                ++next;
+            }
+        } else if ((t.startsWith('0') || t.startsWith('1')) && column.contains(t.mid(1))) {
+            state[column.value(t.mid(1))] = t[0] - '0';
+        }
+    }
+    // Samples at or after the last time stamp hold the last values.
+    while (next < at.size()) {
+        rows->append(state);
+        ++next;
+    }
+    return true;
 }
 
 } // namespace sigroktest

@@ -53,7 +53,7 @@ void tst_vk7248fp_csvWriter::rowsEqualTheBuffer_data()
     QTest::newRow("six groups, external clock, to the end") << 0x3F << 0.0 << 150 << 500;
 }
 
-// Row k is scan first + k of the buffer: index from 0, time k / rate as %.9g
+// Row k is scan first + k of the buffer: its number, its time as %.9g
 // (empty without a rate), each saved group in its column.
 void tst_vk7248fp_csvWriter::rowsEqualTheBuffer()
 {
@@ -73,7 +73,10 @@ void tst_vk7248fp_csvWriter::rowsEqualTheBuffer()
     QCOMPARE(lines.size(), 2 + range.count + 1); // the last line ends in "\n"
     QVERIFY(lines.last().isEmpty());
     for (int k = 0; k < range.count; ++k) {
-        QStringList want{QString::number(k), rate > 0 ? QString::asprintf("%.9g", k / rate) : ""};
+        // Scans keep their numbers and times in the capture.
+        const int scan = range.first + k;
+        QStringList want{QString::number(scan),
+                         rate > 0 ? QString::asprintf("%.9g", scan / rate) : ""};
         for (int g = 0; g < 6; ++g)
             if ((mask >> g) & 1)
                 want << QStringLiteral("0x%1")

@@ -17,6 +17,8 @@ private slots:
     void filterIndex();
     void betweenCursors_data();
     void betweenCursors();
+    void imageRefusal_data();
+    void imageRefusal();
 };
 
 void tst_vk7248fp_exportChoice::targetFor_data()
@@ -27,8 +29,8 @@ void tst_vk7248fp_exportChoice::targetFor_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("format");
 
-    const QStringList data{"vcd", "csv"};
-    const QStringList images{"png", "svg", "pdf"};
+    const QStringList data{"vcd", "csv", "sr"};
+    const QStringList images = ec::imageExtensions();
     QTest::newRow("typed extension beats the filter")
         << "/d/run.csv" << data << 0 << "/d/run.csv" << 1;
     QTest::newRow("typed extension in upper case")
@@ -46,6 +48,11 @@ void tst_vk7248fp_exportChoice::targetFor_data()
         << "/d/run.2024.svg" << images << 0 << "/d/run.2024.svg" << 1;
     QTest::newRow("third image format by name")
         << "/d/plot.pdf" << images << 0 << "/d/plot.pdf" << 2;
+    QTest::newRow("a sigrok session by name") << "/d/run.sr" << data << 0 << "/d/run.sr" << 2;
+    QTest::newRow("a format of two extensions, the second")
+        << "/d/shot.JPEG" << images << 0 << "/d/shot.JPEG" << 3;
+    QTest::newRow("a format of two extensions: a bare name gets the first")
+        << "/d/shot" << images << 3 << "/d/shot.jpg" << 3;
     QTest::newRow("filter out of range taken as the first")
         << "/d/run" << data << 7 << "/d/run.vcd" << 0;
     QTest::newRow("negative filter taken as the first")
@@ -117,6 +124,30 @@ void tst_vk7248fp_exportChoice::betweenCursors()
     const vk7248fp_exportMath::ScanRange range = ec::betweenCursors(a, b, scans);
     QCOMPARE(range.first, first);
     QCOMPARE(range.count, count);
+}
+
+void tst_vk7248fp_exportChoice::imageRefusal_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("refusal");
+    const QString formats = "a plot image is saved as PNG, JPEG, SVG or PDF (.png, .jpg, .svg or "
+                            ".pdf), not as ";
+    QTest::newRow("PNG") << "/d/a.png"
+                         << "";
+    QTest::newRow("JPEG, long, upper case") << "/d/a.JPEG"
+                                            << "";
+    QTest::newRow("no extension yet") << "/d/a"
+                                      << "";
+    QTest::newRow("GIF") << "/d/shot.gif"
+                         << "Cannot save \"/d/shot.gif\": " + formats + ".gif.";
+    QTest::newRow("any other") << "/d/plot.final"
+                               << "Cannot save \"/d/plot.final\": " + formats + ".final.";
+}
+
+void tst_vk7248fp_exportChoice::imageRefusal()
+{
+    QFETCH(QString, path);
+    QTEST(ec::imageRefusal(path), "refusal");
 }
 
 QTEST_APPLESS_MAIN(tst_vk7248fp_exportChoice)

@@ -15,6 +15,11 @@ class tst_vk7248fp_exportMath : public QObject
 private slots:
     void timescale_data();
     void timescale();
+    void everyCardRateTimedWithinOnePercent();
+    void fileSafeNames_data();
+    void fileSafeNames();
+    void sigrokRates_data();
+    void sigrokRates();
     void groupSlots_data();
     void groupSlots();
     void scanRange_data();
@@ -28,54 +33,136 @@ private slots:
 void tst_vk7248fp_exportMath::timescale_data()
 {
     QTest::addColumn<double>("rate");
-    QTest::addColumn<int>("scans");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("periodUnits");
+    QTest::addColumn<double>("periodUnits");
+    QTest::addColumn<bool>("exact");
     QTest::addColumn<bool>("fromRate");
 
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("10 kHz") << 10e3 << 100 << "100 us" << qint64(1) << true;
-    QTest::newRow("card's top rate 833.333333 kHz")
-        << 833.333333e3 << 100 << "100 ns" << qint64(12) << true;
-    QTest::newRow("833.333 kHz, period within 0.5 ps of 1.2 us")
-        << 833.333e3 << 100 << "100 ns" << qint64(12) << true;
-    QTest::newRow("833 kHz") << 833e3 << 100 << "10 ps" << qint64(120048) << true;
-    QTest::newRow("12.5 kHz") << 12.5e3 << 100 << "10 us" << qint64(8) << true;
-    QTest::newRow("3 kHz, period not a whole ps")
-        << 3e3 << 100 << "1 ps" << qint64(333333333) << true;
-    QTest::newRow("1 Hz") << 1.0 << 100 << "1 s" << qint64(1) << true;
-    QTest::newRow("1.0000000001 Hz")
-        << 1.0000000001 << 100 << "100 ps" << qint64(9999999999) << true;
-    QTest::newRow("0.5 Hz") << 0.5 << 100 << "1 s" << qint64(2) << true;
-    QTest::newRow("0.01 Hz") << 0.01 << 100 << "100 s" << qint64(1) << true;
-    QTest::newRow("250 kHz") << 250e3 << 100 << "1 us" << qint64(4) << true;
-    QTest::newRow("2 THz rounds up to 1 ps") << 2e12 << 100 << "1 ps" << qint64(1) << true;
-    QTest::newRow("external clock") << 0.0 << 100 << "1 us" << qint64(1) << false;
-    QTest::newRow("negative") << -10e3 << 100 << "1 us" << qint64(1) << false;
-    QTest::newRow("NaN") << std::nan("") << 100 << "1 us" << qint64(1) << false;
-    QTest::newRow("infinite") << inf << 100 << "1 us" << qint64(1) << false;
-    QTest::newRow("slower than a scan per 10^6 s") << 1e-7 << 100 << "1 us" << qint64(1) << false;
-    QTest::newRow("10^6 s a scan") << 1e-6 << 100 << "100 s" << qint64(10000) << true;
-    // 333333333333333312 ps a scan, timed in ps: 28 scans would pass the
-    // largest 64-bit time.
-    QTest::newRow("times just fit") << 3e-6 << 27 << "1 ps" << qint64(333333333333333312) << true;
-    QTest::newRow("times would overflow") << 3e-6 << 28 << "1 us" << qint64(1) << false;
+    QTest::newRow("10 kHz") << 10e3 << "100 us" << 1.0 << true << true;
+    QTest::newRow("10 Hz") << 10.0 << "100 ms" << 1.0 << true << true;
+    QTest::newRow("12.5 kHz") << 12.5e3 << "10 us" << 8.0 << true << true;
+    QTest::newRow("250 kHz") << 250e3 << "1 us" << 4.0 << true << true;
+    QTest::newRow("2.5 MHz / 3, the card's top rate")
+        << 2.5e6 / 3 << "100 ns" << 12.0 << true << true;
+    QTest::newRow("1.6 kHz: 625 us, within 1000 units") << 1.6e3 << "1 us" << 625.0 << true << true;
+    QTest::newRow("1.024 kHz: 976.5625 us, no power of ten within 1000")
+        << 1.024e3 << "10 us" << 97.65625 << false << true;
+    QTest::newRow("37 kHz: rounded to 100 ns") << 37e3 << "100 ns" << 1e7 / 37e3 << false << true;
+    QTest::newRow("37 Hz: rounded to 100 us") << 37.0 << "100 us" << 1e4 / 37 << false << true;
+    QTest::newRow("3 kHz") << 3e3 << "1 us" << 1e3 / 3 << false << true;
+    QTest::newRow("833 kHz") << 833e3 << "10 ns" << 1e8 / 833e3 << false << true;
+    QTest::newRow("833333 Hz") << 833333.0 << "10 ns" << 1e8 / 833333.0 << false << true;
+    QTest::newRow("the rate box's 833.333333 kHz: no whole number of any unit")
+        << 833.333333e3 << "10 ns" << 1e8 / 833.333333e3 << false << true;
+    QTest::newRow("1 Hz") << 1.0 << "1 s" << 1.0 << true << true;
+    QTest::newRow("0.5 Hz") << 0.5 << "1 s" << 2.0 << true << true;
+    QTest::newRow("0.01 Hz") << 0.01 << "100 s" << 1.0 << true << true;
+    QTest::newRow("10^6 s a scan") << 1e-6 << "100 s" << 10000.0 << true << true;
+    QTest::newRow("2 THz: 500 fs") << 2e12 << "100 fs" << 5.0 << true << true;
+    QTest::newRow("3 x 10^14 Hz: faster than 50 fs a scan")
+        << 3e14 << "1 fs" << 1e15 / 3e14 << false << true;
+    QTest::newRow("external clock") << 0.0 << "1 us" << 1.0 << true << false;
+    QTest::newRow("negative") << -10e3 << "1 us" << 1.0 << true << false;
+    QTest::newRow("NaN") << std::nan("") << "1 us" << 1.0 << true << false;
+    QTest::newRow("infinite") << inf << "1 us" << 1.0 << true << false;
+    QTest::newRow("slower than a scan per 10^6 s") << 1e-7 << "1 us" << 1.0 << true << false;
 }
 
 void tst_vk7248fp_exportMath::timescale()
 {
     QFETCH(double, rate);
-    QFETCH(int, scans);
-    const em::Timescale ts = em::timescaleFor(rate, scans);
+    QFETCH(double, periodUnits);
+    const em::Timescale ts = em::timescaleFor(rate);
     QTEST(em::timescaleText(ts.multiplier, ts.exponent), "text");
-    QTEST(qint64(ts.periodUnits), "periodUnits");
+    QVERIFY2(std::fabs(ts.periodUnits - periodUnits) <= 1e-9 * periodUnits,
+             qPrintable(QString::number(ts.periodUnits, 'g', 17)));
+    QTEST(ts.exact, "exact");
     QTEST(ts.fromRate, "fromRate");
-    // Every scan lies on the stated period, rounded to the picosecond.
-    if (ts.fromRate) {
-        QVERIFY(em::periodPs(rate));
-        const double unitPs = ts.multiplier * std::pow(10.0, 12 + ts.exponent);
-        QCOMPARE(double(ts.periodUnits) * unitPs, double(*em::periodPs(rate)));
+    // Exact: every time a whole multiple; else each rounded to its unit.
+    QCOMPARE(em::scanTime(ts, 0), qint64(0));
+    if (ts.exact)
+        QCOMPARE(em::scanTime(ts, 16383), qint64(16383 * qint64(ts.periodUnits)));
+    else
+        QCOMPARE(em::scanTime(ts, 16383), qint64(std::llround(16383 * ts.periodUnits)));
+}
+
+// Every rate the panel's box and the tool can set, and more between: a VCD
+// reader meets at most 1000 units a scan, and each scan's time stamp lies
+// within 1 % of a scan period of its true time, over a long recording too.
+void tst_vk7248fp_exportMath::everyCardRateTimedWithinOnePercent()
+{
+    std::vector<double> rates;
+    for (int kHz = 10; kHz <= 833; ++kHz)
+        rates.push_back(kHz * 1e3);
+    for (double hz = 1; hz < 833334; hz *= 1.0137)
+        rates.push_back(hz);
+    rates.push_back(2.5e6 / 3);
+    for (double rate : rates) {
+        const em::Timescale ts = em::timescaleFor(rate);
+        QVERIFY(ts.fromRate);
+        QVERIFY2(ts.periodUnits <= em::exactUnitsMax, qPrintable(QString::number(rate)));
+        QVERIFY2(ts.exact || ts.periodUnits >= em::roundedUnitsMin,
+                 qPrintable(QString::number(rate)));
+        const double unit = ts.multiplier * std::pow(10.0, ts.exponent);
+        for (qint64 k :
+             {qint64(1), qint64(7), qint64(16383), qint64(999999937), qint64(50000000000)}) {
+            const double trueUnits = double(k) / rate / unit;
+            const double error = std::fabs(double(em::scanTime(ts, k)) - trueUnits);
+            if (error > 0.01 * ts.periodUnits)
+                QFAIL(qPrintable(QStringLiteral("%1 Hz, scan %2: %3 units off")
+                                     .arg(rate, 0, 'g', 12)
+                                     .arg(k)
+                                     .arg(error)));
+        }
     }
+}
+
+void tst_vk7248fp_exportMath::fileSafeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("safe");
+
+    QTest::newRow("plain") << "D0"
+                           << "D0";
+    QTest::newRow("blanks around go, inside become _") << "  data out "
+                                                       << "data_out";
+    QTest::newRow("separators of the formats") << "a,b;c=\"d\"\\e"
+                                               << "a_b_c__d__e";
+    QTest::newRow("control characters") << QStringLiteral("x\ty\u0001") << "x_y_";
+    QTest::newRow("letters of any script stay")
+        << QStringLiteral("Takt\u00e4") << QStringLiteral("Takt\u00e4");
+    QTest::newRow("only blanks") << "   "
+                                 << "";
+    QTest::newRow("cut to 64") << QString(70, 'x') << QString(64, 'x');
+}
+
+void tst_vk7248fp_exportMath::fileSafeNames()
+{
+    QFETCH(QString, name);
+    QTEST(em::fileSafeName(name), "safe");
+}
+
+void tst_vk7248fp_exportMath::sigrokRates_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("kHz") << 200e3 << "200 kHz";
+    QTest::newRow("MHz") << 1e6 << "1 MHz";
+    QTest::newRow("GHz") << 2e9 << "2 GHz";
+    QTest::newRow("not a whole kHz") << 37500.0 << "37500 Hz";
+    QTest::newRow("a fraction, rounded") << 2.5e6 / 3 << "833333 Hz";
+    QTest::newRow("10 Hz") << 10.0 << "10 Hz";
+    QTest::newRow("unknown: one scan per 1 us") << 0.0 << "1 MHz";
+    QTest::newRow("below half a hertz") << 0.25 << "1 MHz";
+    QTest::newRow("NaN") << std::nan("") << "1 MHz";
+}
+
+void tst_vk7248fp_exportMath::sigrokRates()
+{
+    QFETCH(double, rate);
+    QTEST(em::sigrokRateText(rate), "text");
 }
 
 void tst_vk7248fp_exportMath::groupSlots_data()

@@ -4,6 +4,8 @@
 #include "ModalAnswerer.h"
 #include "SigrokSupport.h"
 #include "vk7248fp_captureFile.h"
+#include "vk7248fp_mappingView.h"
+#include "vk7248fp_panelSettings.h"
 #include "vk7248fp_patternMath.h"
 
 #include <QtTest>
@@ -52,6 +54,7 @@ class tst_vk7248fp_genSetup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -72,10 +75,22 @@ private slots:
     void fromFileAsksForAFile_data();
     void fromFileAsksForAFile();
     void windowLiveWhileReading();
+    void lineSaysWhatIsNotFromTheFile();
+    void nearestRateNamed();
+    void signalsSentElsewhereAndRemembered();
+    void fileGroupSentToAnotherGroup();
 
 private:
     std::unique_ptr<vk7248fp_genSetup> dialog;
+    QTemporaryDir settingsDir;
 };
+
+void tst_vk7248fp_genSetup::initTestCase()
+{
+    // The maps kept per file name go to a settings file of the test's own.
+    QVERIFY(settingsDir.isValid());
+    qputenv("ALLUSERSPROFILE", settingsDir.path().toLocal8Bit());
+}
 
 void tst_vk7248fp_genSetup::init()
 {
@@ -359,7 +374,8 @@ void tst_vk7248fp_genSetup::loadsFiles()
     QVERIFY2(dialog->fileInfoLabel()->text().startsWith(info),
              qPrintable(dialog->fileInfoLabel()->text()));
     QVERIFY(dialog->fileInfoLabel()->isVisibleTo(dialog.get()));
-    QVERIFY(!dialog->fileMappingView()->toPlainText().isEmpty());
+    QVERIFY(dialog->fileMappingView()->rowCount() > 0);
+    QVERIFY(dialog->fileMappingView()->isVisibleTo(dialog.get()));
     QVERIFY(dialog->loadedPattern());
     QCOMPARE(dialog->loadedPattern()->scans, length);
 }
@@ -496,6 +512,124 @@ void tst_vk7248fp_genSetup::windowLiveWhileReading()
     QVERIFY(dialog->loadFile(dir.filePath("big.csv")));
     QVERIFY(ticks > 0);
     QCOMPARE(dialog->lengthBox()->value(), 8192);
+    // The count is the file's, not the 65536 scans read of it.
+    QCOMPARE(answerer.seen.value(0).text,
+             QString("The file holds 1000000 scans; groups 1, 2 can play at most 8192, so the "
+                     "pattern is cut to 8192 scans."));
+}
+
+// Before anything plays, the line says which "From File" group the file
+// does not fill and what plays past the file's end, as the user chose.
+void tst_vk7248fp_genSetup::lineSaysWhatIsNotFromTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("short.csv"), "G1\n0x01\n0x02\n0x03\n"));
+    QVERIFY(dialog->loadFile(dir.filePath("short.csv")));
+    const QString loaded = "Loaded \"short.csv\" (CSV): 3 scans, groups 1, no rate stated.";
+    QCOMPARE(dialog->fileInfoLabel()->text(), loaded);
+
+    chooseItem(dialog->patternBox(3), 7);
+    dialog->lengthBox()->setValue(5);
+    QCOMPARE(dialog->fileInfoLabel()->text(),
+             loaded + "\nGroup 4 plays \"From File\" but the file does not fill it: it plays "
+                      "0x00.\nThe pattern is 5 scans long, the file 3: scans 3 to 4 repeat the "
+                      "file.");
+    const QStringList fills{"repeat the file", "hold its last value", "are 0x00"};
+    for (int i = 2; i >= 0; --i) {
+        chooseItem(dialog->fillBox(), i);
+        QVERIFY2(dialog->fileInfoLabel()->text().endsWith(fills[i] + "."),
+                 qPrintable(dialog->fileInfoLabel()->text()));
+        QCOMPARE(int(dialog->fill()), i);
+    }
+    chooseItem(dialog->patternBox(3), 0);
+    dialog->lengthBox()->setValue(3);
+    QCOMPARE(dialog->fileInfoLabel()->text(), loaded);
+}
+
+void tst_vk7248fp_genSetup::nearestRateNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("odd.csv"), "time_s,G2\n0,1\n2e-05,2\n4e-05,3\n"));
+    QVERIFY(writeFile(dir.filePath("even.csv"), "time (us),G2\n0,1\n5,2\n"));
+    QVERIFY(dialog->loadFile(dir.filePath("odd.csv")));
+    QCOMPARE(dialog->scanRateBox()->value(), 50.0);
+    QVERIFY(dialog->fileInfoLabel()->text().startsWith(
+        "Loaded \"odd.csv\" (CSV): 3 scans, groups 2, 50 kHz.\n"));
+    QVERIFY(dialog->loadFile(dir.filePath("even.csv")));
+    QCOMPARE(dialog->scanRateBox()->value(), 200.0);
+
+    QVERIFY(writeFile(dir.filePath("sigrok.csv"), "time [us],G2\n0,1\n0.9,2\n"));
+    QVERIFY(dialog->loadFile(dir.filePath("sigrok.csv")));
+    QCOMPARE(dialog->scanRateBox()->value(), 833.0);
+    QVERIFY2(dialog->fileInfoLabel()->text().contains(
+                 "\nThe file's rate of 1.11111111 MHz cannot be set; the nearest, 833 kHz, is "
+                 "used."),
+             qPrintable(dialog->fileInfoLabel()->text()));
+}
+
+// A signal sent to another channel plays there, its group playing the file;
+// the next file of that name with the same signals goes there again.
+void tst_vk7248fp_genSetup::signalsSentElsewhereAndRemembered()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bus.csv");
+    QVERIFY(writeFile(path, "D0,D1\n1,0\n0,1\n1,1\n"));
+    QVERIFY(dialog->loadFile(path));
+    vk7248fp_mappingView *view = dialog->fileMappingView();
+    const int row = view->rowOf("D0");
+    QVERIFY(row >= 0);
+    QComboBox *place = view->placeBox(row);
+    QCOMPARE(place->currentText(), QString("Group 1, channel 1"));
+    const int index = place->findText("Group 3, channel 5");
+    QVERIFY(index > 0);
+    place->setCurrentIndex(index);
+    emit place->activated(index);
+
+    const vk7248fp_loadedPattern *p = dialog->loadedPattern();
+    QCOMPARE(p->groupMask, 0x05);
+    QCOMPARE(QVector<int>(p->values[2].begin(), p->values[2].end()), (QVector<int>{16, 0, 16}));
+    QCOMPARE(QVector<int>(p->values[0].begin(), p->values[0].end()), (QVector<int>{0, 2, 2}));
+    QCOMPARE(p->channelNames[20], QString("D0"));
+    QCOMPARE(dialog->patternBox(2)->currentIndex(), 7);
+    QVERIFY(dialog->fileInfoLabel()->text().startsWith(
+        "Loaded \"bus.csv\" (CSV): 3 scans, groups 1, 3, no rate stated."));
+
+    // A fresh dialog, the same file name and signals: the same places.
+    dialog = std::make_unique<vk7248fp_genSetup>(nullptr, nullptr);
+    QVERIFY(dialog->loadFile(path));
+    QCOMPARE(dialog->loadedPattern()->groupMask, 0x05);
+    QCOMPARE(
+        dialog->fileMappingView()->placeBox(dialog->fileMappingView()->rowOf("D0"))->currentText(),
+        QString("Group 3, channel 5"));
+    // Another file of that name: its own places.
+    QVERIFY(writeFile(path, "D0,D1,D2\n1,0,0\n"));
+    QVERIFY(dialog->loadFile(path));
+    QCOMPARE(dialog->loadedPattern()->groupMask, 0x01);
+    QVERIFY(vk7248fp_panelSettings::filePath().startsWith(settingsDir.path()));
+}
+
+// Group 1 of this panel's file sent to group 4: group 4 plays it, group 1
+// no longer.
+void tst_vk7248fp_genSetup::fileGroupSentToAnotherGroup()
+{
+    QTemporaryDir dir;
+    auto own = capturetest::make(0x05, 30, 10e3);
+    QVERIFY(writeFile(
+        dir.filePath("own.vcd"),
+        vk7248fp_captureFile::write(vk7248fp_captureFile::Format::Vcd, own->capture, 0, 30)));
+    QVERIFY(dialog->loadFile(dir.filePath("own.vcd")));
+    vk7248fp_mappingView *view = dialog->fileMappingView();
+    QComboBox *group = view->placeBox(view->rowOf("Group 1 of the file"));
+    QCOMPARE(group->currentText(), QString("Group 1"));
+    group->setCurrentIndex(3);
+    emit group->activated(3);
+    QCOMPARE(stateOf(dialog.get()).codes, (QVector<int>{0, 0, 7, 7, 0, 0}));
+    std::vector<uint8_t> group1;
+    for (int k = 0; k < 30; ++k)
+        group1.push_back(uint8_t(capturetest::value(own->capture, k, 0)));
+    QCOMPARE(dialog->loadedPattern()->values[3], group1);
+    QVERIFY(dialog->loadedPattern()->values[0].empty());
+    QCOMPARE(view->placeBox(view->rowOf("G1_CH1"))->currentText(), QString("Group 4, channel 1"));
 }
 
 QTEST_MAIN(tst_vk7248fp_genSetup)

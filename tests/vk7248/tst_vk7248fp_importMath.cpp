@@ -8,12 +8,18 @@ namespace im = vk7248fp_importMath;
 
 namespace {
 
-// "name:width" items, e.g. "D0:1 bus:8".
+// "name:width" items, e.g. "D0:1 bus:8", with "@group.channel" for the
+// place a file states: "D0:1@3.2".
 std::vector<im::Signal> signalsOf(const QString &text)
 {
     std::vector<im::Signal> list;
-    for (const QString &item : text.split(' ', Qt::SkipEmptyParts))
-        list.push_back({item.section(':', 0, 0), item.section(':', 1, 1).toInt()});
+    for (const QString &item : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString place = item.section('@', 1, 1);
+        list.push_back({item.section(':', 0, 0), item.section('@', 0, 0).section(':', 1, 1).toInt(),
+                        place.isEmpty() ? -1
+                                        : (place.section('.', 0, 0).toInt() - 1) * 8 +
+                                              place.section('.', 1, 1).toInt() - 1});
+    }
     return list;
 }
 
@@ -52,6 +58,14 @@ private slots:
     void parseUnsigned();
     void periodUnits_data();
     void periodUnits();
+    void bitNames_data();
+    void bitNames();
+    void sigrokRate_data();
+    void sigrokRate();
+    void timeUnit_data();
+    void timeUnit();
+    void parseDecimal_data();
+    void parseDecimal();
 };
 
 void tst_vk7248fp_importMath::placeSignals_data()
@@ -108,6 +122,16 @@ void tst_vk7248fp_importMath::placeSignals_data()
                                                           << "" << 0x3F << QStringList{};
     QTest::newRow("48 signals fill the card")
         << QString("s:1 ").repeated(48) << "" << 0x3F << QStringList{};
+    QTest::newRow("a stated place goes before names")
+        << "G1_CH1:1 CLK:1@1.1"
+        << "1.2 1.1" << 0x01
+        << QStringList{"G1_CH1: group 1, channel 2", "CLK: group 1, channel 1"};
+    QTest::newRow("stated places of this panel's files, any names")
+        << "D0:1@4.1 D1:1@4.2 X:1@6.8"
+        << "4.1 4.2 6.8" << 0x28 << QStringList{};
+    QTest::newRow("a stated place taken or over a group's end: file order")
+        << "a:1@2.1 b:1@2.1 w:3@1.7"
+        << "2.1 1.1 3.1,3.2,3.3" << 0x07 << QStringList{};
     QTest::newRow("names outside the card are plain names")
         << "G7_CH1:1 G1_CH9:1 G0:8"
         << "1.1 1.2 2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8" << 0x03 << QStringList{};
@@ -299,27 +323,164 @@ void tst_vk7248fp_importMath::periodUnits_data()
 {
     QTest::addColumn<double>("rate");
     QTest::addColumn<QString>("timescale");
-    QTest::addColumn<bool>("ownFile");
     QTest::addColumn<double>("period"); // 0: none
 
-    QTest::newRow("10 kHz in 100 us") << 10e3 << "100 us" << true << 1.0;
-    QTest::newRow("own top rate: rounded to 1.2 us") << 833.333333e3 << "100 ns" << true << 12.0;
-    QTest::newRow("other top rate: exact") << 833.333333e3 << "1 ns" << false << 1200.00000048;
-    QTest::newRow("own 3 kHz: whole ps") << 3e3 << "1 ps" << true << 333333333.0;
-    QTest::newRow("sigrok 3 MHz in ns") << 3e6 << "1 ns" << false << 1000.0 / 3;
-    QTest::newRow("own, rate too slow") << 1e-9 << "1 s" << true << 0.0;
+    QTest::newRow("10 kHz in 100 us") << 10e3 << "100 us" << 1.0;
+    QTest::newRow("top rate in 100 ns") << 2.5e6 / 3 << "100 ns" << 12.0;
+    QTest::newRow("the box's top rate, exact") << 833.333333e3 << "1 ns" << 1200.00000048;
+    QTest::newRow("37 kHz in 100 ns") << 37e3 << "100 ns" << 1e7 / 37e3;
+    QTest::newRow("sigrok 3 MHz in ns") << 3e6 << "1 ns" << 1000.0 / 3;
+    QTest::newRow("no rate") << 0.0 << "1 s" << 0.0;
 }
 
 void tst_vk7248fp_importMath::periodUnits()
 {
     QFETCH(double, rate);
     QFETCH(QString, timescale);
-    QFETCH(bool, ownFile);
     QFETCH(double, period);
-    const auto p = im::periodUnits(rate, *im::parseTimescale(timescale), ownFile);
+    const auto p = im::periodUnits(rate, *im::parseTimescale(timescale));
     QCOMPARE(bool(p), period > 0);
     if (p)
         QVERIFY2(qAbs(*p - period) < 1e-6 * period, qPrintable(QString::number(*p, 'g', 17)));
+}
+
+void tst_vk7248fp_importMath::bitNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("places"); // group.channel of each bit
+    QTest::addColumn<QStringList>("bitNames");
+    QTest::addColumn<QStringList>("channelNames"); // "1.1 CLK" where a name is kept
+
+    QTest::newRow("one bit") << "CLK" << 1 << "2.3" << QStringList{"CLK"} << QStringList{"2.3 CLK"};
+    QTest::newRow("a bus") << "DATA" << 3 << "1.1,1.2,1.3"
+                           << QStringList{"DATA[0]", "DATA[1]", "DATA[2]"}
+                           << QStringList{"1.1 DATA[0]", "1.2 DATA[1]", "1.3 DATA[2]"};
+    QTest::newRow("a group column on its own group: no names")
+        << "G2" << 8 << "2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8"
+        << QStringList{"G2_CH1", "G2_CH2", "G2_CH3", "G2_CH4",
+                       "G2_CH5", "G2_CH6", "G2_CH7", "G2_CH8"}
+        << QStringList{};
+    QTest::newRow("a group column sent elsewhere keeps its names")
+        << "G2" << 2 << "5.1,5.2" << QStringList{"G2_CH1", "G2_CH2"}
+        << QStringList{"5.1 G2_CH1", "5.2 G2_CH2"};
+    QTest::newRow("a wire name on its own channel")
+        << "G1_CH1" << 1 << "1.1" << QStringList{"G1_CH1"} << QStringList{};
+    QTest::newRow("a name made safe")
+        << "a b;c" << 1 << "1.1" << QStringList{"a_b_c"} << QStringList{"1.1 a_b_c"};
+}
+
+void tst_vk7248fp_importMath::bitNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QFETCH(QString, places);
+    QStringList names;
+    std::vector<int> channels;
+    for (int b = 0; b < width; ++b) {
+        names << im::bitName(name, width, b);
+        const QString place = places.section(',', b, b);
+        channels.push_back((place.section('.', 0, 0).toInt() - 1) * 8 +
+                           place.section('.', 1, 1).toInt() - 1);
+    }
+    QTEST(names, "bitNames");
+    std::array<QString, 48> onChannels;
+    im::nameChannels(names, channels, &onChannels);
+    QStringList kept;
+    for (int c = 0; c < 48; ++c)
+        if (!onChannels[size_t(c)].isEmpty())
+            kept << QStringLiteral("%1.%2 %3")
+                        .arg(c / 8 + 1)
+                        .arg(c % 8 + 1)
+                        .arg(onChannels[size_t(c)]);
+    QTEST(kept, "channelNames");
+}
+
+void tst_vk7248fp_importMath::sigrokRate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rate"); // 0: none
+
+    QTest::newRow("kHz") << "200 kHz" << 200e3;
+    QTest::newRow("MHz") << "1 MHz" << 1e6;
+    QTest::newRow("GHz") << "2 GHz" << 2e9;
+    QTest::newRow("Hz") << "833333 Hz" << 833333.0;
+    QTest::newRow("bare number") << "37000" << 37e3;
+    QTest::newRow("fraction, blanks") << "  1.5 MHz " << 1.5e6;
+    QTest::newRow("lower-case m is mega") << "3 mHz" << 3e6;
+    QTest::newRow("zero") << "0 Hz" << 0.0;
+    QTest::newRow("words") << "fast" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+}
+
+void tst_vk7248fp_importMath::sigrokRate()
+{
+    QFETCH(QString, text);
+    QFETCH(double, rate);
+    QCOMPARE(im::sigrokRate(text).value_or(0.0), rate);
+}
+
+void tst_vk7248fp_importMath::timeUnit_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<double>("unit"); // 0: no time
+
+    QTest::newRow("this panel") << "time_s" << 1.0;
+    QTest::newRow("sigrok, label=channel") << "Time" << 1.0;
+    QTest::newRow("sigrok, by unit") << "microseconds" << 1e-6;
+    QTest::newRow("sigrok, ns") << "nanoseconds" << 1e-9;
+    QTest::newRow("sigrok, ms") << "milliseconds" << 1e-3;
+    QTest::newRow("bare unit") << "us" << 1e-6;
+    QTest::newRow("micro sign") << QStringLiteral("\u00b5s") << 1e-6;
+    QTest::newRow("in brackets") << "Time [ms]" << 1e-3;
+    QTest::newRow("in parentheses, words around") << "elapsed time (ps)" << 1e-12;
+    QTest::newRow("after an underscore") << "time_ns" << 1e-9;
+    QTest::newRow("time without a unit") << "timestamp" << 1.0;
+    QTest::newRow("a channel") << "D0" << 0.0;
+    QTest::newRow("a group") << "G1" << 0.0;
+    QTest::newRow("scan") << "scan" << 0.0;
+}
+
+void tst_vk7248fp_importMath::timeUnit()
+{
+    QFETCH(QString, heading);
+    QFETCH(double, unit);
+    QCOMPARE(im::timeUnit(heading).value_or(0.0), unit);
+}
+
+void tst_vk7248fp_importMath::parseDecimal_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("digits");
+    QTest::addColumn<int>("exponent");
+
+    QTest::newRow("whole") << QByteArray("120") << true << qint64(120) << 0;
+    QTest::newRow("fraction") << QByteArray("2.5") << true << qint64(25) << -1;
+    QTest::newRow("this panel's %.9g")
+        << QByteArray("2.7027027e-05") << true << qint64(27027027) << -12;
+    QTest::newRow("leading zeros") << QByteArray("0.000010") << true << qint64(10) << -6;
+    QTest::newRow("negative") << QByteArray("-3") << true << qint64(-3) << 0;
+    QTest::newRow("zero") << QByteArray("0.000") << true << qint64(0) << 0;
+    QTest::newRow("18 digits") << QByteArray("123456789012345678") << true
+                               << qint64(123456789012345678) << 0;
+    QTest::newRow("19 digits") << QByteArray("1234567890123456789") << false << qint64(0) << 0;
+    QTest::newRow("hex") << QByteArray("0x10") << false << qint64(0) << 0;
+    QTest::newRow("empty exponent") << QByteArray("1e") << false << qint64(0) << 0;
+    QTest::newRow("no digits") << QByteArray(".") << false << qint64(0) << 0;
+    QTest::newRow("empty") << QByteArray("") << false << qint64(0) << 0;
+}
+
+void tst_vk7248fp_importMath::parseDecimal()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    const auto d = im::parseDecimal(std::string_view(text.constData(), size_t(text.size())));
+    QCOMPARE(bool(d), valid);
+    if (d) {
+        QTEST(qint64(d->digits), "digits");
+        QTEST(d->exponent, "exponent");
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_vk7248fp_importMath)

@@ -17,6 +17,8 @@ class tst_vk7248fp_measureMath : public QObject
 private slots:
     void knownScanRate_data();
     void knownScanRate();
+    void typedRate_data();
+    void typedRate();
     void formatTime_data();
     void formatTime();
     void formatFrequency_data();
@@ -25,18 +27,18 @@ private slots:
     void edges();
     void edgesStayInsideBuffer_data();
     void edgesStayInsideBuffer();
-    void zoomedScans_data();
-    void zoomedScans();
-    void zoomStart_data();
-    void zoomStart();
-    void viewStartShowing_data();
-    void viewStartShowing();
+    void nearestEdge_data();
+    void nearestEdge();
     void groupValues_data();
     void groupValues();
     void cursorLine_data();
     void cursorLine();
     void deltaLine_data();
     void deltaLine();
+    void rangeLine_data();
+    void rangeLine();
+    void readoutCuts_data();
+    void readoutCuts();
 };
 
 namespace {
@@ -226,91 +228,65 @@ void tst_vk7248fp_measureMath::edgesStayInsideBuffer()
     QCOMPARE(mm::nextEdge(nullptr, bufferWords, stride, place, bit, scans, -1), -1);
 }
 
-void tst_vk7248fp_measureMath::zoomedScans_data()
+void tst_vk7248fp_measureMath::typedRate_data()
 {
-    QTest::addColumn<int>("shown");
-    QTest::addColumn<int>("steps");
-    QTest::addColumn<int>("pageScans");
-    QTest::addColumn<int>("scans");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rate");
 
-    QTest::newRow("one step in halves") << 40 << 1 << 40 << 20;
-    QTest::newRow("two steps in") << 40 << 2 << 40 << 10;
-    QTest::newRow("never below 8") << 10 << 1 << 40 << 8;
-    QTest::newRow("odd count: down to 8, not 7") << 15 << 1 << 40 << 8;
-    QTest::newRow("at 8 it stays") << 8 << 1 << 40 << 8;
-    QTest::newRow("many steps in a large page") << 8192 << 20 << 8192 << 8;
-    QTest::newRow("largest page halved") << 8192 << 1 << 8192 << 4096;
-    QTest::newRow("one step out doubles") << 8 << -1 << 40 << 16;
-    QTest::newRow("out to the page: page rule") << 32 << -1 << 40 << 0;
-    QTest::newRow("out beyond the page: page rule") << 16 << -3 << 40 << 0;
-    QTest::newRow("page of 8: nothing to zoom") << 8 << 1 << 8 << 0;
-    QTest::newRow("page of 5: nothing to zoom") << 5 << 1 << 5 << 0;
-    QTest::newRow("no step keeps a narrower zoom") << 20 << 0 << 40 << 20;
-    QTest::newRow("no step, as wide as the page") << 40 << 0 << 40 << 0;
-    QTest::newRow("zoom wider than a shrunk page") << 100 << 0 << 60 << 0;
+    QTest::newRow("MHz") << "1 MHz" << 1e6;
+    QTest::newRow("k") << "250k" << 250e3;
+    QTest::newRow("kHz, upper-case K") << " 250 KHz " << 250e3;
+    QTest::newRow("Hz") << "100hz" << 100.0;
+    QTest::newRow("exponent") << "2.5e6" << 2.5e6;
+    QTest::newRow("the card's top rate") << "833.333k" << 833333.0;
+    QTest::newRow("GHz") << "1G" << 1e9;
+    QTest::newRow("empty: none") << "  " << 0.0;
+    QTest::newRow("zero") << "0" << -1.0;
+    QTest::newRow("negative") << "-5k" << -1.0;
+    QTest::newRow("words") << "fast" << -1.0;
+    QTest::newRow("milli is no rate") << "5m" << -1.0;
+    QTest::newRow("beyond 10 GHz") << "20G" << -1.0;
+    QTest::newRow("infinite") << "inf" << -1.0;
 }
 
-void tst_vk7248fp_measureMath::zoomedScans()
+void tst_vk7248fp_measureMath::typedRate()
 {
-    QFETCH(int, shown);
-    QFETCH(int, steps);
-    QFETCH(int, pageScans);
-    QTEST(mm::zoomedScans(shown, steps, pageScans), "scans");
+    QFETCH(QString, text);
+    QTEST(mm::typedRate(text), "rate");
 }
 
-void tst_vk7248fp_measureMath::zoomStart_data()
+void tst_vk7248fp_measureMath::nearestEdge_data()
 {
-    QTest::addColumn<int>("scans");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("shown");
-    QTest::addColumn<double>("anchor");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("newStart");
+    QTest::addColumn<QString>("levels");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<int>("edge");
 
-    QTest::newRow("in around the middle") << 1000 << 0 << 40 << 20.0 << 20 << 10;
-    QTest::newRow("in around the left end") << 1000 << 100 << 40 << 100.0 << 20 << 100;
-    QTest::newRow("in around the right end") << 1000 << 100 << 40 << 140.0 << 20 << 120;
-    QTest::newRow("out around a point") << 1000 << 100 << 10 << 105.0 << 20 << 95;
-    QTest::newRow("held at the first scan") << 1000 << 0 << 40 << 1.0 << 80 << 0;
-    QTest::newRow("held at the last scans") << 100 << 60 << 40 << 99.0 << 80 << 20;
-    QTest::newRow("anchor not a number keeps the start")
-        << 1000 << 100 << 40 << notANumber << 20 << 100;
-    QTest::newRow("view wider than the scans") << 10 << 0 << 5 << 2.0 << 20 << 0;
+    // Edges at x = 2 (between scans 2 and 3), 5, 6 and 8.
+    const QString levels = QStringLiteral("000111011000");
+    QTest::newRow("nearest of three") << levels << 0.0 << 11.0 << 4.4 << 5;
+    QTest::newRow("left one nearer") << levels << 0.0 << 11.0 << 3.4 << 2;
+    QTest::newRow("right of them all") << levels << 0.0 << 11.0 << 9.0 << 8;
+    QTest::newRow("only inside the window") << levels << 3.0 << 4.9 << 4.0 << -1;
+    QTest::newRow("window ends on an edge") << levels << 3.0 << 5.0 << 3.1 << 5;
+    QTest::newRow("window starts on an edge") << levels << 2.0 << 4.0 << 4.0 << 2;
+    QTest::newRow("no edges") << QStringLiteral("1111") << -1.0 << 4.0 << 1.0 << -1;
+    QTest::newRow("window beyond the scans") << levels << 20.0 << 30.0 << 25.0 << -1;
+    QTest::newRow("upside-down window") << levels << 6.0 << 2.0 << 4.0 << -1;
+    QTest::newRow("point not a number") << levels << 0.0 << 11.0 << notANumber << -1;
 }
 
-void tst_vk7248fp_measureMath::zoomStart()
+void tst_vk7248fp_measureMath::nearestEdge()
 {
-    QFETCH(int, scans);
-    QFETCH(int, start);
-    QFETCH(int, shown);
-    QFETCH(double, anchor);
-    QFETCH(int, count);
-    QTEST(mm::zoomStart(scans, start, shown, anchor, count), "newStart");
-}
-
-void tst_vk7248fp_measureMath::viewStartShowing_data()
-{
-    QTest::addColumn<int>("scans");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("scan");
-    QTest::addColumn<int>("newStart");
-
-    QTest::newRow("already shown: the view stays") << 1000 << 100 << 20 << 119 << 100;
-    QTest::newRow("after the view: centred") << 1000 << 100 << 20 << 500 << 490;
-    QTest::newRow("before the view: centred") << 1000 << 100 << 20 << 50 << 40;
-    QTest::newRow("near the first scan") << 1000 << 100 << 20 << 3 << 0;
-    QTest::newRow("near the last scan") << 1000 << 100 << 20 << 995 << 980;
-    QTest::newRow("just after the view") << 1000 << 100 << 20 << 120 << 110;
-}
-
-void tst_vk7248fp_measureMath::viewStartShowing()
-{
-    QFETCH(int, scans);
-    QFETCH(int, start);
-    QFETCH(int, count);
-    QFETCH(int, scan);
-    QTEST(mm::viewStartShowing(scans, start, count, scan), "newStart");
+    QFETCH(QString, levels);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, at);
+    const std::vector<uint16_t> words = wordsFor(levels, 2, 1, 3);
+    QTEST(
+        mm::nearestEdge(words.data(), int64_t(words.size()), 2, 1, 3, levels.size(), from, to, at),
+        "edge");
 }
 
 void tst_vk7248fp_measureMath::groupValues_data()
@@ -348,7 +324,7 @@ void tst_vk7248fp_measureMath::cursorLine_data()
 {
     QTest::addColumn<char>("name");
     QTest::addColumn<int>("scan");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("side");
     QTest::addColumn<double>("rate");
     QTest::addColumn<QString>("text");
 
@@ -357,8 +333,10 @@ void tst_vk7248fp_measureMath::cursorLine_data()
                                   << "B: Shift+click on the plot to place it";
     QTest::newRow("shown, 10 kHz") << 'A' << 10 << 0 << 1e4 << "A: scan 10, 1.000 ms, G1=0x0A";
     QTest::newRow("scan 0") << 'A' << 0 << 0 << 1e4 << "A: scan 0, 0 s, G1=0x0A";
-    QTest::newRow("on another page")
-        << 'B' << 250 << 7 << 1e4 << "B: scan 250 on page 7, 25.00 ms, G1=0x0A";
+    QTest::newRow("left of the view")
+        << 'B' << 250 << -1 << 1e4 << "B: scan 250 (left of view), 25.00 ms, G1=0x0A";
+    QTest::newRow("right of the view")
+        << 'A' << 250 << 3 << 1e4 << "A: scan 250 (right of view), 25.00 ms, G1=0x0A";
     QTest::newRow("external clock")
         << 'A' << 10 << 0 << 0.0 << "A: scan 10, external clock, G1=0x0A";
     QTest::newRow("rate not a number")
@@ -369,9 +347,9 @@ void tst_vk7248fp_measureMath::cursorLine()
 {
     QFETCH(char, name);
     QFETCH(int, scan);
-    QFETCH(int, page);
+    QFETCH(int, side);
     QFETCH(double, rate);
-    QTEST(mm::cursorLine(name, scan, page, rate, QStringLiteral("G1=0x0A")), "text");
+    QTEST(mm::cursorLine(name, scan, side, rate, QStringLiteral("G1=0x0A")), "text");
 }
 
 void tst_vk7248fp_measureMath::deltaLine_data()
@@ -404,6 +382,56 @@ void tst_vk7248fp_measureMath::deltaLine()
     QFETCH(int, b);
     QFETCH(double, rate);
     QTEST(mm::deltaLine(a, b, rate), "text");
+}
+
+void tst_vk7248fp_measureMath::rangeLine_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zoomed, top rate")
+        << 202 << 15 << 16384 << 833333.333 << "Shown: scans 202-216 of 16384, 18.00 us";
+    QTest::newRow("a page at 10 kHz")
+        << 0 << 40 << 1000 << 1e4 << "Shown: scans 0-39 of 1000, 4.000 ms";
+    QTest::newRow("external clock") << 0 << 40 << 1000 << 0.0 << "Shown: scans 0-39 of 1000";
+    QTest::newRow("one scan") << 0 << 1 << 1 << 0.0 << "Shown: scan 0 of 1";
+    QTest::newRow("no scans") << 0 << 0 << 0 << 1e4 << "Shown: no scans";
+    QTest::newRow("16 M scans") << 0 << 16777216 << 16777216 << 1e6
+                                << "Shown: scans 0-16777215 of 16777216, 16.777216 s";
+}
+
+void tst_vk7248fp_measureMath::rangeLine()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(int, scans);
+    QFETCH(double, rate);
+    QTEST(mm::rangeLine(first, count, scans, rate), "text");
+}
+
+void tst_vk7248fp_measureMath::readoutCuts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QVector<int>>("cuts");
+
+    // "A: scan 10, 1.000 ms, G1=0x0A G3=0x00": after "10," and "ms," and
+    // between the groups, never inside "scan 10" or "1.000 ms".
+    QTest::newRow("cursor line") << "A: scan 10, 1.000 ms, G1=0x0A G3=0x00"
+                                 << QVector<int>{11, 21, 29};
+    QTest::newRow("off view") << "B: scan 3 (left of view), external clock, G6=0xF6"
+                              << QVector<int>{25, 41};
+    QTest::newRow("no values") << "A: click on the plot to place it" << QVector<int>{};
+    QTest::newRow("a G that is no value") << "A: G G1 G1= x" << QVector<int>{7};
+    QTest::newRow("empty") << "" << QVector<int>{};
+}
+
+void tst_vk7248fp_measureMath::readoutCuts()
+{
+    QFETCH(QString, line);
+    QTEST(mm::readoutCuts(line), "cuts");
 }
 
 QTEST_APPLESS_MAIN(tst_vk7248fp_measureMath)

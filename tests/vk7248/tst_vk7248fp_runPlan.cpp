@@ -45,6 +45,7 @@ private slots:
     void generationOfABuffer();
     void generationOfPatterns_data();
     void generationOfPatterns();
+    void fileFilledPastItsEnd();
     void longestPattern_data();
     void longestPattern();
 };
@@ -132,12 +133,12 @@ void tst_vk7248fp_runPlan::generationOfPatterns_data()
         << QVector<int>{} << 0x01 << 100 << 500 << 16384 << 100 << 0x01 << none;
     QTest::newRow("a file longer than the FIFO holds: cut, said")
         << QVector<int>{} << 0x15 << 5000 << 0 << 16384 << 2730 << 0x15
-        << QStringList{"the file's 5000 scans are cut to 2730, the most the FIFO holds for "
-                       "these groups"};
+        << QStringList{"The file holds 5000 scans; groups 1, 3, 5 can play at most 2730, so the "
+                       "pattern is cut to 2730 scans."};
     QTest::newRow("the card did not say: the documented FIFO")
         << QVector<int>{} << 0x01 << 9000 << 0 << 0 << 8192 << 0x01
-        << QStringList{"the file's 9000 scans are cut to 8192, the most the FIFO holds for "
-                       "these groups"};
+        << QStringList{"The file holds 9000 scans; groups 1 can play at most 8192, so the "
+                       "pattern is cut to 8192 scans."};
     QTest::newRow("a small FIFO") << QVector<int>{1, 0, 0, 0, 0, 0} << 0 << 0 << 0 << 64 << 20
                                   << 0x01 << none;
 }
@@ -200,6 +201,30 @@ void tst_vk7248fp_runPlan::longestPattern()
     QFETCH(int, fifo);
     QFETCH(int, mask);
     QTEST(vk7248fp_runPlan::longestPattern(fifoOf(fifo), mask), "longest");
+}
+
+// With a fill chosen, a length beyond the file plays it as chosen, and the
+// notes say so, and say which "From File" group the file does not fill.
+void tst_vk7248fp_runPlan::fileFilledPastItsEnd()
+{
+    const vk7248fp_loadedPattern loaded = file(0x01, 100);
+    vk7248fp_runPlan::Patterns p;
+    vk7248fp_runPlan::fileCodes(loaded, p.codes);
+    p.codes[1] = vk7248fp_patternMath::FromFile;
+    p.file = &loaded;
+    p.length = 250;
+    p.fill = vk7248fp_fromFileMath::Fill::Hold;
+    const vk7248fp_runPlan plan = vk7248fp_runPlan::generation(p);
+    QCOMPARE(plan.scans, 250);
+    QCOMPARE(plan.notes,
+             (QStringList{"Group 2 plays \"From File\" but the file does not fill it: it plays "
+                          "0x00.",
+                          "The pattern is 250 scans long, the file 100: scans 100 to 249 hold its "
+                          "last value."}));
+    for (int i = 0; i < 250; ++i) {
+        QCOMPARE(int(plan.pattern[size_t(2 * i)]), std::min(i, 99) & 0xFF);
+        QCOMPARE(int(plan.pattern[size_t(2 * i + 1)]), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248fp_runPlan)

@@ -69,14 +69,14 @@ void tst_vk7248fp_vcdReader::dialects_data()
                       "$comment written for a test $end\n"
                       "#0\n$dumpvars\n0!!\nb0101 a#\n$end\n"
                       "#20\n1!!\n#40\n0!!\nb1 a#\n#60\n1!!\n#80\n")
-        << "G1: 00 01 00 01 | G2: 05 05 01 01" << 0.0 << "VCD"
-        << QStringList{"One scan every 20 x 10 ns: the greatest common divisor of the file's "
-                       "time steps."}
+        << "G1: 00 01 00 01 | G2: 05 05 01 01" << 5e6 << "VCD"
+        << QStringList{"One scan every 20 x 10 ns (5 MHz): the greatest common divisor of the "
+                       "file's time steps."}
         << QStringList{"clk: group 1, channel 1", "nibble[3:0]: group 2, channels 1 to 4"};
     QTest::newRow("x and z read as 0")
         << QByteArray("$timescale 1 us $end\n$var wire 1 ! a $end\n$var wire 2 \" b $end\n"
                       "$enddefinitions $end\n#0 x! bz1 \"\n#1 1! b1X \"\n#2\n")
-        << "G1: 00 01 | G2: 01 02" << 0.0 << "VCD" << QStringList{"Values x and z were read as 0."}
+        << "G1: 00 01 | G2: 01 02" << 1e6 << "VCD" << QStringList{"Values x and z were read as 0."}
         << QStringList{};
     QTest::newRow("huge time stamps")
         << QByteArray("$var wire 1 ! a $end\n$enddefinitions $end\n"
@@ -99,7 +99,7 @@ void tst_vk7248fp_vcdReader::dialects_data()
                       "$var real 64 % level $end\r\n$enddefinitions $end\r\n"
                       "#0\r\n1!\r\nr1.5 %\r\n#3\r\n#3\r\n0!\r\n$comment half way $end\r\n"
                       "#6\r\n$dumpoff\r\nx!\r\n$end\r\n#9\r\n")
-        << "G1: 03 00 00" << 0.0 << "VCD"
+        << "G1: 03 00 00" << 1e3 / 3 << "VCD"
         << QStringList{"1 real, event or string variables were skipped.",
                        "Values x and z were read as 0."}
         << QStringList{"a: group 1, channel 1", "b: group 1, channel 2"};
@@ -109,6 +109,27 @@ void tst_vk7248fp_vcdReader::dialects_data()
                       "#0 1! 1\" b10000001 #\n#7 0!\n#14\n")
         << "G1: 01 01 | G2: 04 00 | G4: 81 81" << 0.0 << "VCD" << QStringList{}
         << QStringList{"G2_CH3: group 2, channel 3", "other: group 1, channel 1", "G4: group 4"};
+    QTest::newRow("hand-made, stepping every 10 us: its own rate")
+        << QByteArray("$timescale 1 us $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                      "#0 1!\n#10 0!\n#30 1!\n#40\n")
+        << "G1: 01 00 00 01" << 100e3 << "VCD"
+        << QStringList{"One scan every 10 x 1 us (100 kHz): the greatest common divisor of the "
+                       "file's time steps."}
+        << QStringList{};
+    QTest::newRow("a byte order mark")
+        << QByteArray("\xEF\xBB\xBF$timescale 1 ms $end\n$var wire 1 ! a $end\n"
+                      "$enddefinitions $end\n#0 1!\n#1 0!\n#2\n")
+        << "G1: 01 00" << 1e3 << "VCD" << QStringList{} << QStringList{};
+    QTest::newRow("a scope G3 of eight wires is group 3, whatever their names")
+        << QByteArray("$timescale 1 us $end\n$scope module G3 $end\n"
+                      "$var wire 1 ! D0 $end\n$var wire 1 \" D1 $end\n$var wire 1 # D2 $end\n"
+                      "$var wire 1 $ D3 $end\n$var wire 1 % D4 $end\n$var wire 1 & D5 $end\n"
+                      "$var wire 1 ' D6 $end\n$var wire 1 ( CLK $end\n$upscope $end\n"
+                      "$enddefinitions $end\n#0 1! 1(\n#1 0!\n#2\n")
+        << "G3: 81 80" << 1e6 << "VCD" << QStringList{}
+        << QStringList{"D0: group 3, channel 1", "D1: group 3, channel 2", "D2: group 3, channel 3",
+                       "D3: group 3, channel 4", "D4: group 3, channel 5", "D5: group 3, channel 6",
+                       "D6: group 3, channel 7", "CLK: group 3, channel 8"};
     QTest::newRow("identifiers of any printable characters")
         << QByteArray("$var wire 1 ~ a $end\n$var wire 1 #x b $end\n$var wire 1 0 c $end\n"
                       "$var wire 1 $$ d $end\n$var wire 1 $ e $end\n$enddefinitions $end\n"

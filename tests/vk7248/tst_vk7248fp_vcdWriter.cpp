@@ -46,11 +46,13 @@ private slots:
     void wires_data();
     void wires();
     void externalClock();
-    void rangeStartsAtTimeZero();
+    void rangeKeepsItsScans();
+    void namesOfTheirOwn();
+    void streamEqualsWhole();
     void emptyCapture_data();
     void emptyCapture();
-    void sigrokReadsEveryChannel_data();
-    void sigrokReadsEveryChannel();
+    void sigrokReadsEveryRate_data();
+    void sigrokReadsEveryRate();
 };
 
 // Every part of the format at once, on a capture small enough to read.
@@ -71,7 +73,7 @@ $comment
   Card: VXI0::1::INSTR FC 1 serial 0x72480001
   Groups: 1 3
   Clock: Internal, scan rate 10000 Hz
-  Scans: 0 to 3 of 4, scan 0 at time 0
+  Scans: 0 to 3 of 4
 $end
 $timescale 100 us $end
 $scope module G1 $end
@@ -139,12 +141,14 @@ void tst_vk7248fp_vcdWriter::changesOnly_data()
     QTest::newRow("all flip once, in channel order")
         << QVector<quint16>{0x0F, 0xF0} << 10e3
         << QStringList{"#1", "0!", "0\"", "0#", "0$", "1%", "1&", "1'", "1(", "#2"};
-    QTest::newRow("top rate: 12 units a scan")
-        << QVector<quint16>{0x00, 0x01, 0x01, 0x00} << 833.333333e3
+    QTest::newRow("2.5 MHz / 3, the card's top rate: 12 units a scan")
+        << QVector<quint16>{0x00, 0x01, 0x01, 0x00} << 2.5e6 / 3
         << QStringList{"#12", "1!", "#36", "0!", "#48"};
-    QTest::newRow("3 kHz: the period rounded to the ps")
-        << QVector<quint16>{0x00, 0x00, 0x01} << 3e3
-        << QStringList{"#666666666", "1!", "#999999999"};
+    QTest::newRow("the rate box's 833.333333 kHz: 120.00000005 x 10 ns, rounded")
+        << QVector<quint16>{0x00, 0x01, 0x01, 0x00} << 833.333333e3
+        << QStringList{"#120", "1!", "#360", "0!", "#480"};
+    QTest::newRow("3 kHz: 333.33 us a scan, rounded to the us")
+        << QVector<quint16>{0x00, 0x00, 0x01} << 3e3 << QStringList{"#667", "1!", "#1000"};
     QTest::newRow("one scan") << QVector<quint16>{0xFF} << 10e3 << QStringList{"#1"};
 }
 
@@ -233,16 +237,49 @@ void tst_vk7248fp_vcdWriter::externalClock()
     QCOMPARE(body(vcd).mid(11), (QStringList{"#1", "1!", "#2", "1\"", "#3"}));
 }
 
-void tst_vk7248fp_vcdWriter::rangeStartsAtTimeZero()
+// Scans saved from the middle of a capture keep their numbers and times.
+void tst_vk7248fp_vcdWriter::rangeKeepsItsScans()
 {
     auto t = make(0x01, 6, 10e3);
     const uint16_t words[] = {0x00, 0x01, 0x02, 0x03, 0x03, 0x04};
     t->capture.buffer = words;
     const QByteArray vcd = vk7248fp_vcdWriter::write(t->capture, 2, 3);
-    QVERIFY(vcd.contains("\n  Scans: 2 to 4 of 6, scan 2 at time 0\n"));
+    QVERIFY(vcd.contains("\n  Scans: 2 to 4 of 6\n"));
     const QStringList lines = body(vcd);
-    QCOMPARE(lines.mid(2, 2), (QStringList{"0!", "1\""}));
-    QCOMPARE(lines.mid(11), (QStringList{"#1", "1!", "#3"}));
+    QCOMPARE(lines.mid(0, 4), (QStringList{"#2", "$dumpvars", "0!", "1\""}));
+    QCOMPARE(lines.mid(11), (QStringList{"#3", "1!", "#5"}));
+}
+
+// Channels with names of their own carry them, made safe for every reader;
+// the others keep their wire names, and every wire stays in its group.
+void tst_vk7248fp_vcdWriter::namesOfTheirOwn()
+{
+    auto t = make(0x05, 3, 10e3);
+    t->capture.channelNames[0] = QStringLiteral("CLK");
+    t->capture.channelNames[17] = QStringLiteral(" data out ");
+    t->capture.channelNames[3] = QStringLiteral("a,b;c=\"d\"");
+    t->capture.channelNames[8] = QStringLiteral("G2 is not saved");
+    QStringList names;
+    for (const QString &l : linesStartingWith(vk7248fp_vcdWriter::write(t->capture, 0, 3), "$var"))
+        names << l.section(' ', 4, 4);
+    QCOMPARE(names, (QStringList{"CLK", "G1_CH2", "G1_CH3", "a_b_c__d_", "G1_CH5", "G1_CH6",
+                                 "G1_CH7", "G1_CH8", "G3_CH1", "data_out", "G3_CH3", "G3_CH4",
+                                 "G3_CH5", "G3_CH6", "G3_CH7", "G3_CH8"}));
+}
+
+// Written in blocks, the file is the very file written at once.
+void tst_vk7248fp_vcdWriter::streamEqualsWhole()
+{
+    for (double rate : {10e3, 37e3, 0.0}) {
+        auto t = make(0x29, 1000, rate, 5);
+        vk7248fp_vcdWriter::Stream stream(t->capture);
+        QByteArray pieces = stream.header(100, em::scansText(100, 900, 1000));
+        const int stride = em::groupsIn(0x29);
+        for (int first = 100; first < 1000; first += 97)
+            pieces += stream.scans(t->capture.buffer + first * stride, std::min(97, 1000 - first));
+        pieces += stream.end();
+        QCOMPARE(pieces, vk7248fp_vcdWriter::write(t->capture, 100, 900));
+    }
 }
 
 void tst_vk7248fp_vcdWriter::emptyCapture_data()
@@ -277,46 +314,61 @@ void tst_vk7248fp_vcdWriter::emptyCapture()
     QVERIFY(!vcd.contains("\n#"));
 }
 
-void tst_vk7248fp_vcdWriter::sigrokReadsEveryChannel_data()
+void tst_vk7248fp_vcdWriter::sigrokReadsEveryRate_data()
 {
     QTest::addColumn<int>("mask");
-    QTest::addColumn<int>("scans");
     QTest::addColumn<double>("rate");
     QTest::addColumn<int>("clock");
 
-    QTest::newRow("six groups at 10 kHz") << 0x3F << 500 << 10e3 << 1;
-    QTest::newRow("groups 2 5 at the top rate") << 0x12 << 300 << 833.333333e3 << 1;
-    QTest::newRow("group 6 at 12.5 kHz") << 0x20 << 200 << 12.5e3 << 1;
-    QTest::newRow("groups 1 3 4 on an external clock") << 0x0D << 300 << 0.0 << 6;
+    for (double rate : {10.0, 37.0, 300.0, 33333.0, 37000.0, 100000.0, 833000.0, 833333.0,
+                        833.333333e3, 2.5e6 / 3})
+        QTest::addRow("%s Hz", qPrintable(QString::number(rate, 'g', 12))) << 0x3F << rate << 1;
+    QTest::newRow("external clock") << 0x3F << 0.0 << 6;
+    QTest::newRow("groups 2 5 at 37 kHz") << 0x12 << 37e3 << 1;
 }
 
-// The real peer: sigrok-cli reads the file without complaint and, taking one
-// sample per scan period, sees every channel's value in every scan.
-void tst_vk7248fp_vcdWriter::sigrokReadsEveryChannel()
+// The real peer, without any option: sigrok-cli takes the timescale as its
+// sample rate and so meets a few samples a scan at every rate; the sample
+// at each scan's time holds that scan's value on every channel, and no
+// time stamp is more than 1 % of a scan period from the scan's true time.
+void tst_vk7248fp_vcdWriter::sigrokReadsEveryRate()
 {
     QFETCH(int, mask);
-    QFETCH(int, scans);
     QFETCH(double, rate);
     QFETCH(int, clock);
-    auto t = make(mask, scans, rate, 11, clock);
+    // Saved from scan 1000 on, as "Save Shown Scans" would: times do not start at 0.
+    const int total = 1600;
+    const int first = 1000;
+    const int scans = total - first;
+    auto t = make(mask, total, rate, 11, clock);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("capture.vcd");
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(vk7248fp_vcdWriter::write(t->capture, 0, scans));
+    QVERIFY(sigroktest::writeFile(path, vk7248fp_vcdWriter::write(t->capture, first, scans)));
+
+    const em::Timescale ts = em::timescaleFor(rate);
+    QVERIFY(ts.periodUnits <= em::exactUnitsMax);
+    std::vector<qint64> at;
+    for (int k = 0; k < scans; ++k) {
+        const qint64 time = em::scanTime(ts, first + k);
+        if (ts.fromRate) {
+            const double trueUnits =
+                (first + k) / rate / (ts.multiplier * std::pow(10.0, ts.exponent));
+            QVERIFY2(std::fabs(time - trueUnits) <= 0.01 * ts.periodUnits,
+                     qPrintable(
+                         QStringLiteral("scan %1 at %2, true %3").arg(k).arg(time).arg(trueUnits)));
+        }
+        // sigrok-cli starts its samples at the first time stamp.
+        at.push_back(time - em::scanTime(ts, first));
     }
-    const int perScan = int(em::timescaleFor(rate, scans).periodUnits);
-    QByteArray csv;
+    QByteArray out;
     QString why;
-    if (!sigroktest::run({"-I", QStringLiteral("vcd:downsample=%1").arg(perScan), "-i", path, "-O",
-                          "csv:header=false:label=off"},
-                         &csv, &why))
+    if (!sigroktest::run({"-i", path, "-O", "vcd"}, &out, &why))
         QFAIL(qPrintable(why));
-    const QVector<QVector<int>> rows = sigroktest::bitRows(csv);
-    QCOMPARE(rows.size(), scans);
+    QVector<QVector<int>> rows;
+    QVERIFY2(sigroktest::valuesAt(out, at, &rows, &why), qPrintable(why));
     const int channels = 8 * em::groupsIn(mask);
+    QCOMPARE(rows.size(), scans);
     for (int k = 0; k < scans; ++k) {
         QCOMPARE(rows[k].size(), channels);
         int column = 0;
@@ -324,9 +376,11 @@ void tst_vk7248fp_vcdWriter::sigrokReadsEveryChannel()
             if (!((mask >> g) & 1))
                 continue;
             for (int c = 0; c < 8; ++c, ++column)
-                if (rows[k][column] != ((capturetest::value(t->capture, k, g) >> c) & 1))
-                    QFAIL(qPrintable(
-                        QStringLiteral("scan %1, G%2_CH%3 differs").arg(k).arg(g + 1).arg(c + 1)));
+                if (rows[k][column] != ((capturetest::value(t->capture, first + k, g) >> c) & 1))
+                    QFAIL(qPrintable(QStringLiteral("scan %1, G%2_CH%3 differs")
+                                         .arg(first + k)
+                                         .arg(g + 1)
+                                         .arg(c + 1)));
         }
     }
 }

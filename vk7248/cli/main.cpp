@@ -1,7 +1,8 @@
-// The card without a window: list, info, dir, read, write, acquire and
-// generate, for scripts, production tests and overnight loops.
+// The card without a window: list, info, dir, read, write, acquire,
+// generate and measure, for scripts, production tests and overnight loops.
 #include "vk7248cli_cardCommands.h"
 #include "vk7248cli_output.h"
+#include "vk7248cli_measureCommand.h"
 #include "vk7248cli_runCommands.h"
 #include "vk7248cli_signals.h"
 
@@ -25,6 +26,7 @@ const char *const usage =
     "  write      write groups\n"
     "  acquire    acquire scans into a VCD or CSV file\n"
     "  generate   generate patterns once, for a time or until Ctrl+C\n"
+    "  measure    measure the channels of a capture file: edges, period, widths\n"
     "\n"
     "vk7248-cli <command> --help tells more of each.\n"
     "Exit status: 0 done, 1 usage error, 2 card unavailable, 3 driver failure,\n"
@@ -101,6 +103,8 @@ int main(int argc, char *argv[])
         status = runs.acquire(arguments);
     else if (command == QLatin1String("generate"))
         status = runs.generate(arguments);
+    else if (command == QLatin1String("measure"))
+        status = vk7248cli_measureCommand(stdout, stderr).measure(arguments);
     else
         return commandMissing(arguments);
     if (interrupts.received())

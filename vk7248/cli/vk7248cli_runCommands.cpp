@@ -5,6 +5,7 @@
 #include "vk7248cli_signals.h"
 #include "vk7248fp_capture.h"
 #include "vk7248fp_captureFile.h"
+#include "vk7248fp_fromFileMath.h"
 #include "vk7248fp_loadedPattern.h"
 #include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
@@ -22,6 +23,7 @@
 namespace parse = vk7248cli_parse;
 namespace pat = vk7248fp_patternMath;
 namespace cf = vk7248fp_captureFile;
+namespace ff = vk7248fp_fromFileMath;
 
 namespace {
 bool hasExtension(const QString &fileName, const char *extension)
@@ -161,8 +163,8 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
 {
     QCommandLineParser parser;
     prepare(parser, QStringLiteral("acquire"),
-            QStringLiteral("Acquires scans of groups into a file: VCD or CSV by the file's "
-                           "extension, or CSV on standard output for \"-\"."),
+            QStringLiteral("Acquires scans of groups into a file: VCD, CSV or a sigrok session "
+                           "by the file's extension, or CSV on standard output for \"-\"."),
             true);
     parser.addOption({QStringLiteral("groups"), QStringLiteral("Groups to acquire, e.g. 1,3."),
                       QStringLiteral("list")});
@@ -179,7 +181,8 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
                                      ".. channel8."),
                       QStringLiteral("source")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("FILE.vcd, FILE.csv, or - for CSV on standard output."),
+                      QStringLiteral("FILE.vcd, FILE.csv, FILE.sr, or - for CSV on standard "
+                                     "output."),
                       QStringLiteral("file")});
     int status = Done;
     if (!parse(parser, arguments, status))
@@ -199,9 +202,10 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
         return usageError(parser, QStringLiteral("--output FILE is missing (- for standard "
                                                  "output)"));
     const bool toStandardOutput = output == QLatin1String("-");
-    if (!toStandardOutput && !hasExtension(output, ".vcd") && !hasExtension(output, ".csv"))
-        return usageError(parser, QStringLiteral("the output file must end in .vcd or .csv, or "
-                                                 "be - for CSV on standard output"));
+    if (!toStandardOutput && !hasExtension(output, ".vcd") && !hasExtension(output, ".csv") &&
+        !hasExtension(output, ".sr"))
+        return usageError(parser, QStringLiteral("the output file must end in .vcd, .csv or .sr, "
+                                                 "or be - for CSV on standard output"));
     if (!toStandardOutput && !writable(output, &problem)) {
         fail(UsageError, problem);
         return failure();
@@ -265,8 +269,9 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
 {
     QCommandLineParser parser;
     prepare(parser, QStringLiteral("generate"),
-            QStringLiteral("Generates patterns on groups: built-in codes per group, or a VCD or "
-                           "CSV file. Once by default, for a time, or until Ctrl+C."),
+            QStringLiteral("Generates patterns on groups: built-in codes per group, or a VCD, "
+                           "CSV or sigrok session file. Once by default, for a time, or until "
+                           "Ctrl+C."),
             true);
     parser.addPositionalArgument(QStringLiteral("patterns"),
                                  QStringLiteral("GROUP=CODE with CODE one of %1 (as --pattern).")
@@ -274,11 +279,17 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
                                  QStringLiteral("[group=code...]"));
     parser.addOption({QStringLiteral("pattern"), QStringLiteral("GROUP=CODE, more than once."),
                       QStringLiteral("group=code")});
-    parser.addOption({QStringLiteral("file"), QStringLiteral("A VCD or CSV pattern file."),
+    parser.addOption({QStringLiteral("file"),
+                      QStringLiteral("A VCD, CSV or sigrok session (.sr) pattern file."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("length"),
                       QStringLiteral("Pattern length in scans (default 20; a file's own length)."),
                       QStringLiteral("n")});
+    parser.addOption({QStringLiteral("fill"),
+                      QStringLiteral("What a file plays past its end when --length is longer: "
+                                     "repeat, hold (its last value) or zeros; without it the "
+                                     "length is held to the file's."),
+                      QStringLiteral("how")});
     parser.addOption({QStringLiteral("rate"),
                       QStringLiteral("Scan rate of the internal clock in scans per second "
                                      "(default 10000, or the file's)."),
@@ -345,16 +356,35 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     QString problem;
     if (!clockOptions(parser, clkSrc, rate, problem))
         return usageError(parser, problem);
-    // A file's own rate, when it states one the card can play and none was typed.
-    if (fromFile && loaded.scanRateHz && !parser.isSet(QStringLiteral("rate")) &&
-        clkSrc == pat::clockInternal) {
-        if (parse::scanRate(QString::number(*loaded.scanRateHz, 'g', 12)))
-            rate = *loaded.scanRateHz;
-        else
-            message(QStringLiteral("the file's rate of %1 scans per second is beyond the card's "
-                                   "clock; %2 is used")
-                        .arg(*loaded.scanRateHz)
-                        .arg(rate));
+    std::optional<ff::Fill> fill;
+    if (parser.isSet(QStringLiteral("fill"))) {
+        ff::Fill chosen = ff::Fill::Repeat;
+        if (!ff::fillOfWord(parser.value(QStringLiteral("fill")), &chosen))
+            return usageError(parser, QStringLiteral("--fill takes repeat, hold or zeros"));
+        fill = chosen;
+    }
+    // A file plays at its own rate, or the card's nearest, unless one was
+    // typed; the tool says which.
+    if (fromFile) {
+        QString played;
+        if (clkSrc != pat::clockInternal) {
+            played =
+                QStringLiteral("on the clock of %1").arg(parser.value(QStringLiteral("clock")));
+        } else if (parser.isSet(QStringLiteral("rate"))) {
+            played = QStringLiteral("at %1, as --rate says").arg(ff::rateWords(rate));
+        } else if (loaded.scanRateHz) {
+            const ff::CardRate card =
+                ff::cardRate(*loaded.scanRateHz, {pat::scanRateMinHz, pat::scanRateMaxHz, 0});
+            if (!card.exact)
+                message(card.message);
+            rate = card.rateHz;
+            played = QStringLiteral("at %1%2").arg(
+                ff::rateWords(rate), card.exact ? QStringLiteral(", its own rate") : QString());
+        } else {
+            played = QStringLiteral("at %1: it states no rate (--rate sets one)")
+                         .arg(ff::rateWords(rate));
+        }
+        message(QStringLiteral("playing the file %1").arg(played));
     }
 
     vk7248cli_session session;
@@ -379,6 +409,7 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
         }
         patterns.length = *l;
     }
+    patterns.fill = fill;
     const vk7248fp_runPlan plan = vk7248fp_runPlan::generation(patterns);
     for (const QString &note : plan.notes)
         message(note);

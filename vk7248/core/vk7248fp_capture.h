@@ -4,11 +4,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 // A capture as it is saved: the scans of a sample buffer with the layout,
-// clock and card identity needed to make sense of them elsewhere. It views
-// the caller's buffer and owns nothing else.
+// clock, channel names and card identity needed to make sense of them
+// elsewhere. It views the caller's buffer and owns nothing else.
 struct vk7248fp_capture {
     // Scan-major, one word per group of groupMask in ascending group order;
     // bits 0 to 7 are channels 1 to 8, the upper byte is ignored.
@@ -28,6 +29,9 @@ struct vk7248fp_capture {
     QString software;
     // When the capture was taken; invalid: the writers use the time of writing.
     QDateTime date;
+    // The name of each of the 48 channels (group 1 channel 1 first), as a
+    // file gave it; empty: the channel goes by its wire name, G<g>_CH<n>.
+    std::array<QString, 48> channelNames;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "vk7248fp_captureFile.h"
 
 #include "vk7248fp_csvWriter.h"
+#include "vk7248fp_srWriter.h"
 #include "vk7248fp_vcdWriter.h"
 
 #include <QDir>
@@ -30,13 +31,19 @@ Format formatFor(const QString &fileName, Format fallback)
         return Format::Vcd;
     if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         return Format::Csv;
+    if (suffix.compare(QLatin1String("sr"), Qt::CaseInsensitive) == 0)
+        return Format::Sr;
     return fallback;
 }
 
 QByteArray write(Format format, const vk7248fp_capture &capture, int first, int count)
 {
-    return format == Format::Vcd ? vk7248fp_vcdWriter::write(capture, first, count)
-                                 : vk7248fp_csvWriter::write(capture, first, count);
+    switch (format) {
+    case Format::Vcd: return vk7248fp_vcdWriter::write(capture, first, count);
+    case Format::Csv: return vk7248fp_csvWriter::write(capture, first, count);
+    case Format::Sr: return vk7248fp_srWriter::write(capture, first, count);
+    }
+    return QByteArray();
 }
 
 bool save(const QString &path, const QByteArray &bytes, QString *error)
@@ -56,6 +63,8 @@ bool save(const QString &path, const QByteArray &bytes, QString *error)
                         .arg(QDir::toNativeSeparators(folder.filePath())));
     if (info.isDir())
         return fail(error, path, QStringLiteral("it is a folder"));
+    if (bytes.isEmpty())
+        return fail(error, path, QStringLiteral("the file could not be made"));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,13 +1,19 @@
 #include "vk7248fp_csvReader.h"
 
+#include "vk7248fp_exportMath.h"
+#include "vk7248fp_fromFileMath.h"
 #include "vk7248fp_importMath.h"
 #include "vk7248fp_loadProgress.h"
 #include "vk7248fp_loadedPattern.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <string_view>
 
 namespace im = vk7248fp_importMath;
@@ -20,6 +26,52 @@ namespace {
 constexpr int maxCommentChars = 65536;
 // Values are kept up to here, so that any text of digits stays a number.
 constexpr unsigned wide = 0x10000;
+constexpr int maxScans = vk7248fp_loadedPattern::maxScans;
+
+// Times as whole numbers of a power of ten: 18 digits of a number, scaled.
+using Wide = __int128;
+
+Wide greatestCommonDivisor(Wide a, Wide b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b != 0) {
+        const Wide r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// The time sigrok-cli's CSV adds up for each sample at `rate`, in the unit
+// its time column is in: 1000^i units a second for the smallest i that
+// reaches the rate, divided by the rate and cut to a whole number.
+std::optional<double> sigrokSamplePeriod(double rate)
+{
+    if (!(rate >= 1) || rate > 1e18)
+        return std::nullopt;
+    const auto samplerate = uint64_t(std::llround(rate));
+    uint64_t perSecond = 1;
+    while (perSecond < samplerate)
+        perSecond *= 1000;
+    const uint64_t period = perSecond / samplerate;
+    if (period == 0)
+        return std::nullopt;
+    return double(period);
+}
+
+QString unitWords(double unit)
+{
+    if (unit == 1e-3)
+        return QStringLiteral("milliseconds");
+    if (unit == 1e-6)
+        return QStringLiteral("microseconds");
+    if (unit == 1e-9)
+        return QStringLiteral("nanoseconds");
+    if (unit == 1e-12)
+        return QStringLiteral("picoseconds");
+    return QStringLiteral("seconds");
+}
 
 QString text(std::string_view s)
 {
@@ -42,16 +94,123 @@ int hexDigit(char c)
     return -1;
 }
 
+// The times (or scan numbers) of a column, row after row, as whole numbers
+// of a common power of ten, so that their steps are exact.
+class Steps
+{
+public:
+    // False when the value is not above the one before; `overflow` tells
+    // when it could not be held. Without `step` the greatest common step is
+    // not kept up (it is not needed).
+    bool add(const im::Decimal &d, bool step)
+    {
+        if (!any_) {
+            any_ = true;
+            exponent_ = d.exponent;
+            first_ = last_ = d.digits;
+            return true;
+        }
+        if (d.exponent < exponent_) {
+            const int by = exponent_ - d.exponent;
+            if (!scale(&first_, by) || !scale(&last_, by) || !scale(&gcd_, by)) {
+                overflow_ = true;
+                return false;
+            }
+            exponent_ = d.exponent;
+        }
+        Wide value = d.digits;
+        if (!scale(&value, d.exponent - exponent_)) {
+            overflow_ = true;
+            return false;
+        }
+        if (value <= last_)
+            return false;
+        last_ = value;
+        if (!step)
+            return true;
+        // Most steps are whole multiples of the step found so far: one
+        // division, in 64 bits when the numbers allow, tells.
+        const Wide distance = value - first_;
+        const bool narrow = distance < Wide(INT64_MAX) && gcd_ < Wide(INT64_MAX);
+        const bool multiple =
+            gcd_ != 0 && (narrow ? int64_t(distance) % int64_t(gcd_) == 0 : distance % gcd_ == 0);
+        if (!multiple)
+            gcd_ = greatestCommonDivisor(gcd_, distance);
+        return true;
+    }
+    bool overflow() const { return overflow_; }
+    // `d`, a value of the column, as a count of greatest common steps from
+    // the first.
+    double stepsOf(const im::Decimal &d) const
+    {
+        Wide value = d.digits;
+        scale(&value, d.exponent - exponent_);
+        return gcd_ > 0 ? double((value - first_) / gcd_) : 0.0;
+    }
+    // From the first value to `d`, in the column's own units.
+    double distanceTo(const im::Decimal &d) const
+    {
+        Wide value = d.digits;
+        scale(&value, d.exponent - exponent_);
+        return double(value - first_) * std::pow(10.0, exponent_);
+    }
+    double span() const { return double(last_ - first_) * std::pow(10.0, exponent_); }
+    // The greatest common step, in the column's own units; 0 for one value.
+    double step() const { return double(gcd_) * std::pow(10.0, exponent_); }
+    double steps() const { return gcd_ > 0 ? double((last_ - first_) / gcd_) : 0.0; }
+    bool whole() const { return exponent_ >= 0; }
+
+private:
+    static bool scale(Wide *value, int by)
+    {
+        if (*value == 0)
+            return true;
+        // Past 10^38 nothing fits.
+        if (by > 40)
+            return false;
+        for (int i = 0; i < by; ++i) {
+            if (*value > limit || *value < -limit)
+                return false;
+            *value *= 10;
+        }
+        return true;
+    }
+    static constexpr Wide limit = Wide(1) << 120;
+    bool any_ = false;
+    bool overflow_ = false;
+    int exponent_ = 0;
+    Wide first_ = 0;
+    Wide last_ = 0;
+    Wide gcd_ = 0;
+};
+
+enum class Role { Data, Skipped, Time, Index };
+
 struct Column {
     QString name;
-    bool skipped = false;
-    bool prefixed = false; // a value written 0x..
+    Role role = Role::Data;
+    // A column that is the time if its values turn out to be rising numbers
+    // (the first column of a file without header; a heading that is a unit).
+    bool maybeTime = false;
+    double unit = 1;       // seconds per time value
+    bool prefixed = false; // a value written 0x.. or 0b..
     bool letters = false;  // a bare value with a hex letter
     int firstWideDec = 0;  // the first line above 255 when read as decimal
     int firstWideHex = 0;  // ... as hex
     int firstNonBit = 0;   // the first line with other than a bare 0 or 1
     std::vector<uint8_t> dec;
     std::vector<uint8_t> hex;
+    // Times or scan numbers
+    bool timed = true; // every value a number, each above the last
+    bool anyEmpty = false;
+    bool anyNumber = false;
+    int firstBad = 0; // the first line where that failed
+    // A value of a column that may be the time which is no channel or group
+    // value, should it not be the time after all.
+    int notValueLine = 0;
+    QString notValue;
+    Steps steps;
+    std::vector<im::Decimal> stamps;
     // After the rows
     bool bit = false;
     bool hexMode = false;
@@ -61,8 +220,18 @@ struct Column {
 // A field's value as both readings of its digits; false when it is no number.
 bool parseValue(std::string_view v, unsigned *dec, unsigned *hex, bool *prefixed, bool *letters)
 {
-    *prefixed = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
     *letters = false;
+    // 0b and binary digits only: a binary value.
+    if (v.size() > 2 && v[0] == '0' && (v[1] == 'b' || v[1] == 'B') &&
+        std::all_of(v.begin() + 2, v.end(), [](char c) { return c == '0' || c == '1'; })) {
+        unsigned b = 0;
+        for (size_t i = 2; i < v.size(); ++i)
+            b = std::min(b * 2 + unsigned(v[i] - '0'), wide);
+        *prefixed = true;
+        *dec = *hex = b;
+        return true;
+    }
+    *prefixed = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
     bool decimal = !*prefixed && !v.empty();
     unsigned d = 0, h = 0;
     for (size_t i = *prefixed ? 2 : 0; i < v.size(); ++i) {
@@ -83,7 +252,7 @@ bool parseValue(std::string_view v, unsigned *dec, unsigned *hex, bool *prefixed
 }
 
 // A number for the header test: decimal (with a fraction or sign, as a time
-// column may be) or 0x-prefixed hex.
+// column may be), 0x-prefixed hex or 0b-prefixed binary.
 bool looksNumeric(std::string_view v)
 {
     unsigned dec = 0, hex = 0;
@@ -92,22 +261,21 @@ bool looksNumeric(std::string_view v)
         return !letters;
     if (v.empty())
         return true; // an empty time cell of an external clock
-    bool digits = false;
-    for (char c : v) {
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
-            return false;
-    }
-    return digits;
+    return bool(im::parseDecimal(v));
 }
 
-bool skippedName(const QString &name)
+bool indexName(const QString &name)
 {
     const QString n = name.trimmed().toLower();
     return n == QLatin1String("scan") || n == QLatin1String("sample") ||
-           n == QLatin1String("index") || n == QLatin1String("t") ||
-           n.startsWith(QLatin1String("time"));
+           n == QLatin1String("index");
+}
+
+// A heading that names a time: "time...", "t", or one with "time" in it.
+bool timeName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    return n == QLatin1String("t") || n.contains(QLatin1String("time"));
 }
 
 class Reader
@@ -116,6 +284,9 @@ public:
     Reader(const QByteArray &data, vk7248fp_loadProgress *progress)
         : begin_(data.constData()), end_(begin_ + data.size()), progress_(progress)
     {
+        // A byte order mark, as spreadsheets on some systems write one.
+        if (end_ - begin_ >= 3 && std::string_view(begin_, 3) == "\xEF\xBB\xBF")
+            begin_ += 3;
     }
 
     bool run(vk7248fp_loadedPattern *pattern, QString *error);
@@ -129,7 +300,10 @@ private:
     void split(const char *b, const char *e);
     bool firstLine(int line, const char *b, const char *e);
     bool row(int line);
+    void stamp(Column &c, int line, std::string_view v, bool keep);
     bool classify();
+    void chooseRows(vk7248fp_loadedPattern *result);
+    QHash<QString, QString> ownNames() const;
 
     const char *begin_;
     const char *end_;
@@ -144,6 +318,15 @@ private:
     int64_t rows_ = 0;
     int kept_ = 0;
     im::Placement placement_;
+    QStringList notes_;
+
+    // Where the kept rows go
+    std::vector<int64_t> positions_;
+    int64_t fileScans_ = 0;
+    std::optional<double> rate_;
+    // The rate the comments state, known once the rows start.
+    std::optional<double> statedRate_;
+    bool ignoreTimes_ = false;
 };
 
 void Reader::split(const char *b, const char *e)
@@ -190,6 +373,7 @@ bool Reader::firstLine(int line, const char *b, const char *e)
     }
     split(b, e);
     header_ = !std::all_of(fields_.begin(), fields_.end(), looksNumeric);
+    statedRate_ = im::statedRate(comments_);
 
     // sigrok names its channels in a comment and may head the columns by unit.
     const bool sigrok = comments_.contains(QLatin1String("generated by libsigrok"));
@@ -205,46 +389,95 @@ bool Reader::firstLine(int line, const char *b, const char *e)
 
     int named = 0;
     int skippedUnits = 0;
+    bool timeTaken = false;
+    bool indexTaken = false;
     columns_.resize(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) {
         Column &c = columns_[i];
         if (!header_) {
-            c.name = named < channelNames.size() && channelNames.size() == int(fields_.size())
-                         ? channelNames[named++]
-                         : QStringLiteral("column %1").arg(i + 1);
+            c.name = QStringLiteral("column %1").arg(i + 1);
+            // The first of several columns may be the time (sigrok's
+            // time=true without header).
+            c.maybeTime = i == 0 && fields_.size() > 1;
             continue;
         }
         c.name = text(fields_[i]).trimmed();
-        if (unitHeader) {
+        const std::optional<double> unit = im::timeUnit(c.name);
+        if (indexName(c.name)) {
+            c.role = indexTaken ? Role::Skipped : Role::Index;
+            indexTaken = true;
+        } else if (timeName(c.name) || (unitHeader && unit && fields_[i] != "logic")) {
+            c.role = timeTaken ? Role::Skipped : Role::Time;
+            c.unit = unit.value_or(1.0);
+            timeTaken = true;
+        } else if (unitHeader) {
             if (fields_[i] == "logic") {
                 if (named < channelNames.size())
                     c.name = channelNames[named];
                 ++named;
-            } else if (!skippedName(c.name)) {
-                c.skipped = true;
+            } else {
+                c.role = Role::Skipped;
                 ++skippedUnits;
             }
+        } else if (unit && !timeTaken) {
+            // "ms", "seconds": the time if its values rise.
+            c.maybeTime = true;
+            c.unit = *unit;
+            timeTaken = true;
         }
-        if (skippedName(c.name))
-            c.skipped = true;
         if (c.name.isEmpty())
             c.name = QStringLiteral("column %1").arg(i + 1);
     }
+    // sigrok's names, for all columns or all but a leading time.
+    const int offset = int(fields_.size()) - int(channelNames.size());
+    if (!header_ && !channelNames.isEmpty() && (offset == 0 || offset == 1))
+        for (int i = offset; i < int(fields_.size()); ++i)
+            columns_[size_t(i)].name = channelNames[i - offset];
+    // Scan numbers place the rows and the rate is stated: the times tell
+    // nothing more (this panel's own files).
+    ignoreTimes_ =
+        statedRate_ && std::any_of(columns_.begin(), columns_.end(),
+                                   [](const Column &c) { return c.role == Role::Index; });
     if (skippedUnits > 0)
-        placement_.notes << (skippedUnits == 1
-                                 ? QStringLiteral(
-                                       "1 column that is not a logic channel was skipped.")
-                                 : QStringLiteral("%1 columns that are not logic channels were "
-                                                  "skipped.")
-                                       .arg(skippedUnits));
-    const int64_t data =
-        std::count_if(columns_.begin(), columns_.end(), [](const Column &c) { return !c.skipped; });
-    if (data == 0)
+        notes_ << (skippedUnits == 1
+                       ? QStringLiteral("1 column that is not a logic channel was skipped.")
+                       : QStringLiteral("%1 columns that are not logic channels were skipped.")
+                             .arg(skippedUnits));
+    const int64_t data = std::count_if(columns_.begin(), columns_.end(), [](const Column &c) {
+        return c.role == Role::Data && !c.maybeTime;
+    });
+    const bool maybeTime =
+        std::any_of(columns_.begin(), columns_.end(), [](const Column &c) { return c.maybeTime; });
+    if (data == 0 && !maybeTime)
         return fail(line, QStringLiteral("No column holds channel or group values."));
     if (data > im::channelCount)
         return fail(0, im::tooManySignals(data, data));
     started_ = true;
     return header_ || row(line);
+}
+
+// A time or scan number: kept for the first rows, checked to rise.
+void Reader::stamp(Column &c, int line, std::string_view v, bool keep)
+{
+    if (!c.timed)
+        return;
+    if (v.empty()) {
+        c.anyEmpty = true;
+        c.timed = false;
+        return;
+    }
+    // Scan numbers place rows by themselves, and times at a stated rate:
+    // neither needs the common step.
+    const bool step = c.role != Role::Index && !statedRate_;
+    const std::optional<im::Decimal> d = im::parseDecimal(v);
+    if (!d || !c.steps.add(*d, step)) {
+        c.timed = false;
+        c.firstBad = line;
+        return;
+    }
+    c.anyNumber = true;
+    if (keep)
+        c.stamps.push_back(*d);
 }
 
 bool Reader::row(int line)
@@ -253,20 +486,41 @@ bool Reader::row(int line)
         return fail(line, QStringLiteral("%1 fields where the first line has %2.")
                               .arg(fields_.size())
                               .arg(columns_.size()));
-    const bool keep = rows_ < vk7248fp_loadedPattern::maxScans;
+    const bool keep = rows_ < maxScans;
     ++rows_;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        Column &c = columns_[i];
-        if (c.skipped)
-            continue;
+    Column *column = columns_.data();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        Column &c = column[i];
         const std::string_view v = fields_[i];
+        if (c.role == Role::Skipped || (c.role == Role::Time && ignoreTimes_))
+            continue;
+        if (c.role != Role::Data || c.maybeTime)
+            stamp(c, line, v, keep);
+        if (c.role != Role::Data)
+            continue;
         unsigned dec = 0, hex = 0;
         bool prefixed = false, letters = false;
-        if (v.empty())
+        if (v.empty()) {
+            if (c.maybeTime && c.timed)
+                continue;
             return fail(line, QStringLiteral("Column \"%1\" has no value.").arg(c.name));
-        if (!parseValue(v, &dec, &hex, &prefixed, &letters))
+        }
+        if (!parseValue(v, &dec, &hex, &prefixed, &letters)) {
+            if (c.maybeTime && c.timed) {
+                // A time with a fraction: no channel or group value.
+                if (!c.notValueLine) {
+                    c.notValueLine = line;
+                    c.notValue = text(v.substr(0, 40));
+                }
+                if (keep) {
+                    c.dec.push_back(0);
+                    c.hex.push_back(0);
+                }
+                continue;
+            }
             return fail(line, QStringLiteral("\"%1\" in column \"%2\" is not a number.")
                                   .arg(text(v.substr(0, 40)), c.name));
+        }
         c.prefixed = c.prefixed || prefixed;
         c.letters = c.letters || letters;
         if (dec > 255 && !c.firstWideDec)
@@ -285,11 +539,50 @@ bool Reader::row(int line)
     return true;
 }
 
+// The names this panel's files give channels of their own: "names G1_CH1
+// D0; G1_CH2 CLK".
+QHash<QString, QString> Reader::ownNames() const
+{
+    QHash<QString, QString> names;
+    static const QRegularExpression line(QStringLiteral("^\\s*names (.*)$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(comments_);
+    if (!m.hasMatch())
+        return names;
+    for (const QString &entry : m.captured(1).split(QLatin1Char(';'))) {
+        const QStringList words = entry.simplified().split(QLatin1Char(' '));
+        if (words.size() == 2 && im::channelOfName(words[0]))
+            names.insert(words[0].toUpper(), vk7248fp_exportMath::fileSafeName(words[1]));
+    }
+    return names;
+}
+
 bool Reader::classify()
 {
+    // A column that may be the time is when all its values rise.
+    for (Column &c : columns_) {
+        if (!c.maybeTime)
+            continue;
+        const bool others = std::count_if(columns_.begin(), columns_.end(), [](const Column &o) {
+                                return o.role == Role::Data && !o.maybeTime;
+                            }) > 0;
+        // A column of nothing but 0 and 1 is a channel, whatever its order.
+        const bool bits = !c.firstNonBit && !c.notValueLine;
+        if (c.timed && c.anyNumber && !c.anyEmpty && rows_ >= 2 && others && !bits) {
+            c.role = Role::Time;
+            notes_ << QStringLiteral("Column \"%1\" was read as the time of each row, in %2.")
+                          .arg(c.name, unitWords(c.unit));
+        } else if (c.notValueLine) {
+            return fail(
+                c.notValueLine,
+                QStringLiteral("\"%1\" in column \"%2\" is not a number.").arg(c.notValue, c.name));
+        }
+        c.maybeTime = false;
+    }
+
     std::vector<im::Signal> signalList;
     for (Column &c : columns_) {
-        if (c.skipped)
+        if (c.role != Role::Data)
             continue;
         const bool channel = bool(im::channelOfName(c.name));
         if (channel && c.firstNonBit)
@@ -302,16 +595,103 @@ bool Reader::classify()
             return fail(wideLine,
                         QStringLiteral("A value in column \"%1\" is above 255.").arg(c.name));
         if (c.hexMode)
-            placement_.notes
-                << QStringLiteral("Column \"%1\" was read as hexadecimal.").arg(c.name);
+            notes_ << QStringLiteral("Column \"%1\" was read as hexadecimal.").arg(c.name);
         c.signal = int(signalList.size());
         signalList.push_back({c.name, c.bit ? 1 : 8});
     }
-    const QStringList notes = placement_.notes;
-    if (!im::placeSignals(signalList, &placement_, &error_))
-        return false;
-    placement_.notes = notes + placement_.notes;
-    return true;
+    if (int64_t(signalList.size()) > im::channelCount)
+        return fail(0, im::tooManySignals(int64_t(signalList.size()), int64_t(signalList.size())));
+    return im::placeSignals(signalList, &placement_, &error_);
+}
+
+// The scan of each kept row, the scans the file holds, and the rate its
+// times give.
+void Reader::chooseRows(vk7248fp_loadedPattern *result)
+{
+    rate_ = statedRate_;
+    const Column *index = nullptr;
+    const Column *time = nullptr;
+    for (const Column &c : columns_) {
+        if (c.role == Role::Index && !index)
+            index = &c;
+        if (c.role == Role::Time && !time)
+            time = &c;
+    }
+    const auto usable = [this](const Column *c) {
+        return c && c->timed && c->anyNumber && !c->anyEmpty &&
+               int64_t(c->stamps.size()) == std::min<int64_t>(rows_, maxScans);
+    };
+    for (const Column *c : {index, time}) {
+        if (!c || usable(c))
+            continue;
+        if (c->steps.overflow())
+            notes_ << QStringLiteral("Column \"%1\" holds values too far apart to place rows "
+                                     "by; every row is a scan.")
+                          .arg(c->name);
+        else if (c->firstBad)
+            notes_ << QStringLiteral("Line %1: the values of column \"%2\" do not rise from row "
+                                     "to row; every row is a scan.")
+                          .arg(c->firstBad)
+                          .arg(c->name);
+        else if (c->anyNumber)
+            notes_ << QStringLiteral("Column \"%1\" is not filled in every row; every row is a "
+                                     "scan.")
+                          .arg(c->name);
+    }
+
+    positions_.resize(size_t(kept_));
+    std::iota(positions_.begin(), positions_.end(), int64_t(0));
+    fileScans_ = rows_;
+    const auto scan = [](double q) {
+        return q >= 9e18 ? int64_t(9e18) : q <= 0 ? int64_t(0) : int64_t(std::llround(q));
+    };
+    if (usable(index) && index->steps.whole()) {
+        const Steps &s = index->steps;
+        for (int r = 0; r < kept_; ++r)
+            positions_[size_t(r)] = scan(s.distanceTo(index->stamps[size_t(r)]));
+        fileScans_ = scan(s.span()) + 1;
+        // The rate of a file with scan numbers and times alike: scans over seconds.
+        if (!rate_ && usable(time) && s.span() > 0 && time->steps.span() > 0) {
+            const double rate = s.span() / (time->steps.span() * time->unit);
+            if (std::isfinite(rate) && rate > 0)
+                rate_ = rate;
+        }
+    } else if (usable(time)) {
+        const Steps &s = time->steps;
+        // sigrok-cli counts whole units a sample, in a unit of its own
+        // choosing: the period cut to that unit, added up (37 kHz: 27 us).
+        const std::optional<double> sigrokStep =
+            rate_ && comments_.contains(QLatin1String("generated by libsigrok")) && s.whole()
+                ? sigrokSamplePeriod(*rate_)
+                : std::nullopt;
+        if (sigrokStep) {
+            for (int r = 0; r < kept_; ++r)
+                positions_[size_t(r)] = scan(s.distanceTo(time->stamps[size_t(r)]) / *sigrokStep);
+            fileScans_ = scan(s.span() / *sigrokStep) + 1;
+        } else if (rate_) {
+            for (int r = 0; r < kept_; ++r)
+                positions_[size_t(r)] =
+                    scan(s.distanceTo(time->stamps[size_t(r)]) * time->unit * *rate_);
+            fileScans_ = scan(s.span() * time->unit * *rate_) + 1;
+            notes_ << QStringLiteral("Rows were placed by the times of column \"%1\" at the "
+                                     "stated rate.")
+                          .arg(time->name);
+        } else if (s.step() > 0) {
+            for (int r = 0; r < kept_; ++r)
+                positions_[size_t(r)] = scan(s.stepsOf(time->stamps[size_t(r)]));
+            fileScans_ = scan(s.steps()) + 1;
+            const double step = s.step() * time->unit;
+            if (std::isfinite(1.0 / step) && step > 0) {
+                rate_ = 1.0 / step;
+                notes_ << QStringLiteral("Rows were placed by the times of column \"%1\": one "
+                                         "scan every %2 s (%3), their greatest common step.")
+                              .arg(time->name)
+                              .arg(step, 0, 'g', 9)
+                              .arg(vk7248fp_fromFileMath::rateWords(*rate_));
+            }
+        }
+    }
+    result->scanRateHz = rate_;
 }
 
 bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
@@ -365,37 +745,61 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
         return done(false);
 
     vk7248fp_loadedPattern result;
-    result.scans = kept_;
-    result.fileScans = rows_;
+    chooseRows(&result);
+    const int scans = int(std::min<int64_t>(fileScans_, maxScans));
+    result.scans = scans;
+    result.fileScans = fileScans_;
     result.groupMask = placement_.groupMask;
     result.mapping = placement_.mapping;
-    result.scanRateHz = im::statedRate(comments_);
     const bool own = header_ && columns_.size() >= 2 && columns_[0].name == QLatin1String("scan") &&
                      columns_[1].name == QLatin1String("time_s");
     result.format = own ? QStringLiteral("CSV (this panel)")
                     : comments_.contains(QLatin1String("generated by libsigrok"))
                         ? QStringLiteral("CSV (sigrok)")
                         : QStringLiteral("CSV");
-    if (rows_ > kept_)
+    if (fileScans_ > scans)
         result.notes << QStringLiteral("The file holds %1 scans; only the first %2 were read.")
-                            .arg(rows_)
-                            .arg(kept_);
-    result.notes << placement_.notes;
-    for (size_t g = 0; g < result.values.size(); ++g)
-        if ((result.groupMask >> g) & 1)
-            result.values[g].assign(size_t(kept_), 0);
+                            .arg(fileScans_)
+                            .arg(scans);
+    result.notes << notes_ << placement_.notes;
+
+    // Each kept row's groups, then each row held until the next one's scan.
+    std::vector<std::array<uint8_t, 6>> rowValues(size_t(kept_), std::array<uint8_t, 6>{});
+    const QHash<QString, QString> names = ownNames();
     for (const Column &c : columns_) {
-        if (c.skipped)
+        if (c.role != Role::Data)
             continue;
         const std::vector<int> &channels = placement_.channels[size_t(c.signal)];
         const std::vector<uint8_t> &values = c.hexMode ? c.hex : c.dec;
         for (size_t b = 0; b < channels.size(); ++b) {
-            std::vector<uint8_t> &group = result.values[size_t(channels[b] / 8)];
             const uint8_t mask = uint8_t(1u << (channels[b] % 8));
-            for (int i = 0; i < kept_; ++i)
+            for (int i = 0; i < kept_ && i < int(values.size()); ++i)
                 if ((values[size_t(i)] >> b) & 1)
-                    group[size_t(i)] |= mask;
+                    rowValues[size_t(i)][size_t(channels[b] / 8)] |= mask;
         }
+        vk7248fp_loadedPattern::PlacedSignal placed{c.name, channels, {}};
+        const int width = int(channels.size());
+        for (int b = 0; b < width; ++b) {
+            const QString bit = im::bitName(c.name, width, b);
+            placed.bitNames << names.value(bit.toUpper(), bit);
+        }
+        im::nameChannels(placed.bitNames, placed.channels, &result.channelNames);
+        result.placedSignals.push_back(std::move(placed));
+    }
+    for (size_t g = 0; g < result.values.size(); ++g)
+        if ((result.groupMask >> g) & 1)
+            result.values[g].assign(size_t(scans), 0);
+    for (int r = 0; r < kept_; ++r) {
+        const int64_t from = std::min<int64_t>(positions_[size_t(r)], scans);
+        // The last row kept holds to the end: rows past it were not kept.
+        const int64_t to =
+            r + 1 < kept_ ? std::min<int64_t>(positions_[size_t(r) + 1], scans) : int64_t(scans);
+        if (to <= from)
+            continue; // a later row at the same scan
+        for (size_t g = 0; g < result.values.size(); ++g)
+            if ((result.groupMask >> g) & 1)
+                std::fill(result.values[g].begin() + from, result.values[g].begin() + to,
+                          rowValues[size_t(r)][g]);
     }
     if (progress_)
         progress_->permille.store(1000, std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include "vk7248fp_exportChoice.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,17 +18,40 @@ Target targetFor(const QString &typed, const QStringList &extensions, int chosen
     target.path = typed;
     const QString suffix = QFileInfo(typed).suffix();
     for (int i = 0; i < extensions.size(); ++i) {
-        if (suffix.compare(extensions[i], Qt::CaseInsensitive) == 0) {
-            target.format = i;
-            return target;
+        for (const QString &alternative : extensions[i].split(QLatin1Char('|'))) {
+            if (suffix.compare(alternative, Qt::CaseInsensitive) == 0) {
+                target.format = i;
+                return target;
+            }
         }
     }
     if (suffix.isEmpty() && !extensions.isEmpty() && !QFileInfo(typed).fileName().isEmpty()) {
         if (!typed.endsWith(QLatin1Char('.')))
             target.path += QLatin1Char('.');
-        target.path += extensions[chosen];
+        target.path += extensions[chosen].section(QLatin1Char('|'), 0, 0);
     }
     return target;
+}
+
+const QStringList &imageExtensions()
+{
+    static const QStringList extensions{QStringLiteral("png"), QStringLiteral("svg"),
+                                        QStringLiteral("pdf"), QStringLiteral("jpg|jpeg")};
+    return extensions;
+}
+
+QString imageRefusal(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return QString();
+    for (const QString &extension : imageExtensions())
+        for (const QString &alternative : extension.split(QLatin1Char('|')))
+            if (suffix.compare(alternative, Qt::CaseInsensitive) == 0)
+                return QString();
+    return QStringLiteral("Cannot save \"%1\": a plot image is saved as PNG, JPEG, SVG or PDF "
+                          "(.png, .jpg, .svg or .pdf), not as .%2.")
+        .arg(QDir::toNativeSeparators(path), suffix);
 }
 
 int filterIndex(const QStringList &filters, const QString &filter)

@@ -19,12 +19,20 @@ struct Target {
 };
 
 // The file and format for the name `typed` in a dialog whose filters have
-// the `extensions` ("vcd", "csv"; without dots), filter `chosen` selected.
-// A name with one of the extensions (in any case) takes that format; any
-// other name takes the chosen filter's format, and a name without extension
-// (or ending in a dot) gets the filter's extension. A `chosen` outside the
-// filters is taken as the first.
+// the `extensions` ("vcd", "csv"; without dots; "jpg|jpeg" for a format of
+// two), filter `chosen` selected. A name with one of the extensions (in any
+// case) takes that format; any other name takes the chosen filter's format,
+// and a name without extension (or ending in a dot) gets the filter's (first)
+// extension. A `chosen` outside the filters is taken as the first.
 Target targetFor(const QString &typed, const QStringList &extensions, int chosen);
+
+// The extensions of the formats a plot image is saved in, one entry a
+// format as targetFor takes them: PNG, SVG, PDF, JPEG.
+const QStringList &imageExtensions();
+// Why an image cannot be saved under `path`: its extension names no image
+// format the panel writes (a GIF, a TIFF, any other). Empty for a name
+// with one of imageExtensions().
+QString imageRefusal(const QString &path);
 
 // The index of `filter` among `filters`; 0 when it is none of them.
 int filterIndex(const QStringList &filters, const QString &filter);

@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vk7248fp_exportMath {
 
 namespace {
 constexpr int groupCount = vk7248fp_patternMath::groupCount;
-// Slower than a scan per 10^6 s is taken as no rate at all: such a period
-// in picoseconds (10^18) is as far as a 64-bit time can safely go.
-constexpr double maxPeriodPs = 1e18;
+constexpr int maxNameChars = 64;
 } // namespace
 
 int groupsIn(int groupMask)
@@ -46,35 +45,49 @@ bool rateKnown(double rateHz)
     return std::isfinite(rateHz) && rateHz > 0;
 }
 
-std::optional<int64_t> periodPs(double rateHz)
-{
-    if (!rateKnown(rateHz))
-        return std::nullopt;
-    const double period = 1e12 / rateHz;
-    if (!(period <= maxPeriodPs))
-        return std::nullopt;
-    return std::max<int64_t>(1, std::llround(period));
-}
-
-Timescale timescaleFor(double rateHz, int scans)
+Timescale timescaleFor(double rateHz)
 {
     const Timescale external;
-    const std::optional<int64_t> period = periodPs(rateHz);
-    if (!period)
+    if (!rateKnown(rateHz) || !(1.0 / rateHz <= slowestPeriodSeconds))
         return external;
-    // 100 s down to 1 ps: the first unit that divides the period is the coarsest.
-    int64_t unitPs = 100'000'000'000'000;
-    for (int exponent = 0; exponent >= -12; exponent -= 3) {
-        for (int multiplier = 100; multiplier >= 1; multiplier /= 10, unitPs /= 10) {
-            if (*period % unitPs != 0)
-                continue;
-            Timescale ts{multiplier, exponent, *period / unitPs, true};
-            if (scans > 0 && ts.periodUnits > std::numeric_limits<int64_t>::max() / scans)
-                return external;
-            return ts;
-        }
+    // The units from 100 s down to 1 fs, coarsest first.
+    struct Unit {
+        int multiplier;
+        int exponent;
+        double seconds;
+    };
+    std::vector<Unit> units;
+    for (int exponent = 0; exponent >= -15; exponent -= 3)
+        for (int multiplier = 100; multiplier >= 1; multiplier /= 10)
+            units.push_back({multiplier, exponent, multiplier * std::pow(10.0, exponent)});
+    const auto scanUnits = [rateHz](const Unit &u) { return 1.0 / (rateHz * u.seconds); };
+    // A period computed from a double rate may miss a whole number by a few
+    // rounding steps of the division; more than that is a rate of its own.
+    const auto whole = [](double n) {
+        const double rounded = std::round(n);
+        return rounded >= 1 && std::fabs(n - rounded) <= 1e-12 * rounded;
+    };
+    for (const Unit &u : units) {
+        const double n = scanUnits(u);
+        if (n > exactUnitsMax)
+            break;
+        if (whole(n))
+            return {u.multiplier, u.exponent, std::round(n), true, true};
     }
-    return external; // not reached: 1 ps divides every period
+    for (const Unit &u : units) {
+        const double n = scanUnits(u);
+        if (n >= roundedUnitsMin || &u == &units.back())
+            return whole(n) ? Timescale{u.multiplier, u.exponent, std::round(n), true, true}
+                            : Timescale{u.multiplier, u.exponent, n, false, true};
+    }
+    return external; // not reached
+}
+
+int64_t scanTime(const Timescale &timescale, int64_t scan)
+{
+    if (timescale.exact)
+        return scan * int64_t(timescale.periodUnits);
+    return std::llround(double(scan) * timescale.periodUnits);
 }
 
 QString timescaleText(int multiplier, int exponent)
@@ -100,6 +113,22 @@ QString rateText(double rateHz)
     return QString::number(rateHz, 'g', QLocale::FloatingPointShortest);
 }
 
+QString sigrokRateText(double rateHz)
+{
+    // sigrok-cli fails on a rate of 0 (its VCD output divides by it).
+    if (!rateKnown(rateHz) || rateHz < 0.5 || rateHz >= 9e18)
+        return QStringLiteral("1 MHz");
+    const uint64_t hz = uint64_t(std::llround(rateHz));
+    static const struct {
+        uint64_t factor;
+        const char *unit;
+    } units[] = {{1000000000, "GHz"}, {1000000, "MHz"}, {1000, "kHz"}, {1, "Hz"}};
+    for (const auto &u : units)
+        if (hz % u.factor == 0)
+            return QStringLiteral("%1 %2").arg(hz / u.factor).arg(QLatin1String(u.unit));
+    return QStringLiteral("1 MHz"); // not reached: 1 divides every rate
+}
+
 QString groupsText(int groupMask)
 {
     QStringList groups;
@@ -122,6 +151,35 @@ QString cardText(const vk7248fp_capture &capture)
 QString wireName(int group, int channel)
 {
     return QStringLiteral("G%1_CH%2").arg(group).arg(channel);
+}
+
+QString fileSafeName(const QString &name)
+{
+    QString safe = name.trimmed().left(maxNameChars);
+    for (QChar &c : safe)
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char(',') ||
+            c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('=') ||
+            c == QLatin1Char('\\'))
+            c = QLatin1Char('_');
+    // A VCD word that starts with "$" is a command, not a name.
+    if (safe.startsWith(QLatin1Char('$')))
+        safe[0] = QLatin1Char('_');
+    return safe;
+}
+
+QString channelName(const vk7248fp_capture &capture, int channel)
+{
+    if (channel < 0 || channel >= int(capture.channelNames.size()))
+        return QString();
+    const QString own = fileSafeName(capture.channelNames[size_t(channel)]);
+    return own.isEmpty() ? wireName(channel / 8 + 1, channel % 8 + 1) : own;
+}
+
+QString scansText(int64_t first, int64_t count, int64_t total)
+{
+    if (count <= 0)
+        return QStringLiteral("none of %1").arg(total);
+    return QStringLiteral("%1 to %2 of %3").arg(first).arg(first + count - 1).arg(total);
 }
 
 } // namespace vk7248fp_exportMath

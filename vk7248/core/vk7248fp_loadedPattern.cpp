@@ -2,6 +2,7 @@
 
 #include "vk7248fp_capture.h"
 #include "vk7248fp_exportMath.h"
+#include "vk7248fp_importMath.h"
 
 #include <algorithm>
 
@@ -49,6 +50,13 @@ vk7248fp_loadedPattern vk7248fp_loadedPattern::fromCapture(const vk7248fp_captur
         const int slot = em::slotOf(capture.groupMask, g);
         if (slot < 0)
             continue;
+        for (int c = g * 8; c < g * 8 + 8; ++c) {
+            PlacedSignal signal{em::channelName(capture, c), {c}, {em::channelName(capture, c)}};
+            vk7248fp_importMath::nameChannels(signal.bitNames, signal.channels,
+                                              &pattern.channelNames);
+            pattern.mapping << vk7248fp_importMath::describe(signal.name, signal.channels);
+            pattern.placedSignals.push_back(std::move(signal));
+        }
         std::vector<uint8_t> &v = pattern.values[size_t(g)];
         v.resize(size_t(range.count));
         for (int i = 0; i < range.count; ++i)

@@ -34,6 +34,21 @@ struct vk7248fp_loadedPattern {
     QStringList notes;
     // Scans the file holds; more than `scans` when the file was cut.
     int64_t fileScans = 0;
+    // The name of the signal bit each card channel (group 1 channel 1 first)
+    // plays, as every format can write it; empty where that is the
+    // channel's own wire name G<g>_CH<n> or no signal plays.
+    std::array<QString, 48> channelNames;
+
+    // A signal of the file and where it went.
+    struct PlacedSignal {
+        QString name;
+        // The card channel (0 to 47) of each bit, bit 0 first.
+        std::vector<int> channels;
+        // Each bit's name: the signal's name for one bit, "BUS[3]" for a
+        // bit of a wider one, "G2_CH4" for one of a group column G2.
+        QStringList bitNames;
+    };
+    std::vector<PlacedSignal> placedSignals;
 
     // The generation buffer of this pattern alone: word i * U + slot, U being
     // the groups of groupMask, the value in the low byte.
@@ -46,7 +61,8 @@ struct vk7248fp_loadedPattern {
     void writeTo(uint16_t *buffer, int bufferWords, int usedMask, int length) const;
 
     // The pattern of the capture's scans [first, first + count) (cut to what
-    // it holds), with the capture's rate when it is known.
+    // it holds), with the capture's rate when it is known and its channel
+    // names, each channel a signal of its own.
     static vk7248fp_loadedPattern fromCapture(const vk7248fp_capture &capture, int first,
                                               int count);
 };

@@ -10,11 +10,11 @@ namespace {
 constexpr int clockInternal = 1; // the driver's code of the internal clock
 
 // Scans whose word of the group at `place` lies inside the buffer.
-int64_t readableScans(int bufferWords, int stride, int place, int scans)
+int64_t readableScans(int64_t bufferWords, int stride, int place, int scans)
 {
     if (stride < 1 || place < 0 || place >= stride || bufferWords <= place)
         return 0;
-    const int64_t held = (int64_t(bufferWords) - place + stride - 1) / stride;
+    const int64_t held = (bufferWords - place + stride - 1) / stride;
     return std::min<int64_t>(std::max(scans, 0), held);
 }
 
@@ -63,6 +63,33 @@ double knownScanRate(int clockSourceCode, double scanRateHz)
     return scanRateHz;
 }
 
+double typedRate(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    if (t.endsWith(QLatin1String("hz"), Qt::CaseInsensitive))
+        t.chop(2);
+    t = t.trimmed();
+    double factor = 1.0;
+    if (!t.isEmpty()) {
+        const QChar last = t.back();
+        if (last == QLatin1Char('k') || last == QLatin1Char('K'))
+            factor = 1e3;
+        else if (last == QLatin1Char('M'))
+            factor = 1e6;
+        else if (last == QLatin1Char('G'))
+            factor = 1e9;
+        if (factor != 1.0)
+            t.chop(1);
+    }
+    bool ok = false;
+    const double rate = t.trimmed().toDouble(&ok) * factor;
+    if (!ok || !std::isfinite(rate) || rate <= 0.0 || rate > 1e10)
+        return -1.0;
+    return rate;
+}
+
 QString formatTime(double seconds, double resolution)
 {
     if (!std::isfinite(seconds))
@@ -81,7 +108,7 @@ QString formatFrequency(double hertz)
     return withUnit(hertz, units, 4, 0.0);
 }
 
-int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+int nextEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit, int scans,
              int from)
 {
     if (!buffer || bit < 0 || bit > 7)
@@ -103,8 +130,8 @@ int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int
     return -1;
 }
 
-int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
-                 int from)
+int previousEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
+                 int scans, int from)
 {
     if (!buffer || bit < 0 || bit > 7)
         return -1;
@@ -127,44 +154,34 @@ int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place,
     return -1;
 }
 
-int zoomedScans(int shown, int steps, int pageScans)
+int nearestEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
+                int scans, double fromX, double toX, double at)
 {
-    if (pageScans <= minZoomScans)
-        return 0;
-    int64_t count = std::clamp(shown, minZoomScans, pageScans);
-    for (; steps > 0; --steps) {
-        if (count <= minZoomScans)
-            break;
-        count = std::max<int64_t>(count / 2, minZoomScans);
+    if (!(fromX <= toX) || !std::isfinite(at))
+        return -1;
+    // Edges stand at whole x; those from ceil(fromX) to floor(toX) count.
+    const double lowest = std::max(std::ceil(fromX), -1.0);
+    const double highest = std::min(std::floor(toX), double(std::max(scans, 0)));
+    if (lowest > highest)
+        return -1;
+    int best = -1;
+    double bestDistance = 0.0;
+    int edge = nextEdge(buffer, bufferWords, stride, place, bit, scans, int(lowest) - 1);
+    while (edge >= 0 && edge <= highest) {
+        const double distance = std::fabs(edge - at);
+        if (best < 0 || distance < bestDistance) {
+            best = edge;
+            bestDistance = distance;
+        } else if (edge > at) {
+            break; // the edges only get farther
+        }
+        edge = nextEdge(buffer, bufferWords, stride, place, bit, scans, edge);
     }
-    for (; steps < 0 && count < pageScans; ++steps)
-        count *= 2;
-    return count >= pageScans ? 0 : int(count);
+    return best;
 }
 
-int zoomStart(int scans, int start, int shown, double anchor, int count)
-{
-    const int n = std::max(scans, 0);
-    const int c = std::clamp(count, 0, n);
-    double begin = start;
-    if (shown > 0 && std::isfinite(anchor))
-        begin = anchor - (anchor - start) * double(c) / shown;
-    if (!std::isfinite(begin))
-        begin = 0.0;
-    const double held = std::clamp(std::round(begin), 0.0, double(n - c));
-    return int(held);
-}
-
-int viewStartShowing(int scans, int start, int count, int scan)
-{
-    const int n = std::max(scans, 0);
-    const int c = std::clamp(count, 0, n);
-    if (scan >= start && scan < int64_t(start) + c && start >= 0 && int64_t(start) + c <= n)
-        return start;
-    return int(std::clamp<int64_t>(int64_t(scan) - c / 2, 0, n - c));
-}
-
-QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int groupMask, int scan)
+QString groupValues(const uint16_t *buffer, int64_t bufferWords, int stride, int groupMask,
+                    int scan)
 {
     QString text;
     if (!buffer || stride < 1 || scan < 0)
@@ -184,21 +201,51 @@ QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int gro
     return text;
 }
 
-QString cursorLine(char name, int scan, int page, double rateHz, const QString &values)
+QString cursorLine(char name, int scan, int side, double rateHz, const QString &values)
 {
     if (scan < 0) {
         return name == 'B' ? QStringLiteral("B: Shift+click on the plot to place it")
                            : QStringLiteral("%1: click on the plot to place it").arg(name);
     }
     QString text = QStringLiteral("%1: scan %2").arg(name).arg(scan);
-    if (page > 0)
-        text += QStringLiteral(" on page %1").arg(page);
+    if (side != 0)
+        text += side < 0 ? QStringLiteral(" (left of view)") : QStringLiteral(" (right of view)");
     const double rate = knownScanRate(clockInternal, rateHz);
     text += QStringLiteral(", ");
     text += rate > 0.0 ? formatTime(scan / rate, 1.0 / rate) : QStringLiteral("external clock");
     if (!values.isEmpty())
         text += QStringLiteral(", ") + values;
     return text;
+}
+
+QString rangeLine(int first, int count, int scans, double rateHz)
+{
+    if (scans <= 0 || count <= 0)
+        return QStringLiteral("Shown: no scans");
+    QString text = count == 1 ? QStringLiteral("Shown: scan %1 of %2").arg(first).arg(scans)
+                              : QStringLiteral("Shown: scans %1-%2 of %3")
+                                    .arg(first)
+                                    .arg(int64_t(first) + count - 1)
+                                    .arg(scans);
+    const double rate = knownScanRate(clockInternal, rateHz);
+    if (rate > 0.0)
+        text += QStringLiteral(", ") + formatTime(count / rate, 1.0 / rate);
+    return text;
+}
+
+QVector<int> readoutCuts(const QString &line)
+{
+    QVector<int> cuts;
+    for (int i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] != QLatin1Char(' '))
+            continue;
+        const bool afterComma = line[i - 1] == QLatin1Char(',');
+        const bool beforeGroup = line[i + 1] == QLatin1Char('G') && i + 3 < line.size() &&
+                                 line[i + 2].isDigit() && line[i + 3] == QLatin1Char('=');
+        if (afterComma || beforeGroup)
+            cuts << i;
+    }
+    return cuts;
 }
 
 QString deltaLine(int scanA, int scanB, double rateHz)

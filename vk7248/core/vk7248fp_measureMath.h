@@ -2,22 +2,26 @@
 #define VK7248FP_MEASUREMATH_H
 
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 
 // The arithmetic of measuring on a capture: times and frequencies as the
-// readout writes them, edges of one channel, the zoomed view and the readout
-// texts. Like the plot's own rules, every function takes whatever it is
-// given (unplaced cursors, odd rates, scans beyond the buffer) and stays
-// inside the buffer.
+// readout writes them, edges of one channel (and the one a cursor snaps
+// to), and the readout's texts. Like the plot's own rules, every function
+// takes whatever it is given (unplaced cursors, odd rates, scans beyond
+// the buffer) and stays inside the buffer.
 namespace vk7248fp_measureMath {
-
-constexpr int minZoomScans = 8; // the narrowest zoomed view
 
 // The rate a capture was taken at, as far as the panel knows it: the scan
 // rate for the internal clock, 0 (unknown) for any other clock source or a
 // rate that is not a positive number.
 double knownScanRate(int clockSourceCode, double scanRateHz);
+
+// A scan rate as typed for an external clock: "1 MHz", "250k", "250 kHz",
+// "1e6" (scans per second; k, M and G multiply, "Hz" may follow). 0 for an
+// empty text, -1 for one that is no rate (or none above 0 and up to 10 GHz).
+double typedRate(const QString &text);
 
 // "19.66 ms": s, ms or us by size, four significant digits, more when
 // `resolution` (seconds, e.g. one scan) needs them to show a step of it.
@@ -33,39 +37,39 @@ QString formatFrequency(double hertz);
 // x = e). nextEdge gives the first edge after scan `from`, previousEdge the
 // last one before it; -1 when there is none. `scans` is cut back to what the
 // buffer holds; `from` may lie outside the scans (-1 searches from the start).
-int nextEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
+int nextEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit, int scans,
              int from);
-int previousEdge(const uint16_t *buffer, int bufferWords, int stride, int place, int bit, int scans,
-                 int from);
+int previousEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
+                 int scans, int from);
 
-// Scans a view shows after zooming `steps` steps (each halves for steps > 0,
-// doubles for steps < 0) from `shown` scans, on a plot whose page shows
-// `pageScans`: never fewer than minZoomScans; 0 when the result is the page
-// again (as many scans as the page shows or more, or a page too short to
-// zoom into), meaning "back to the page rule".
-int zoomedScans(int shown, int steps, int pageScans);
-
-// First scan of a view of `count` scans that keeps plot position `anchor`
-// (in scans) where it was in the view of `shown` scans from `start`, held
-// inside the `scans` scans there are.
-int zoomStart(int scans, int start, int shown, double anchor, int count);
-
-// First scan of a view of `count` scans that shows scan `scan`: `start`
-// itself when it already does, else the view centred on the scan, held
-// inside the scans there are.
-int viewStartShowing(int scans, int start, int count, int scan);
+// The edge of bit `bit` nearest to plot x `at` whose x (edge e stands at
+// x = e) lies from `fromX` to `toX`; -1 when there is none there. What a
+// cursor snaps to: the cursor then goes on scan e + 1.
+int nearestEdge(const uint16_t *buffer, int64_t bufferWords, int stride, int place, int bit,
+                int scans, double fromX, double toX, double at);
 
 // "G1=0x3F G3=0x00": the low byte of every group in `groupMask` (bit g for
 // group g + 1, stored in ascending order) at scan `scan`; a group whose word
 // lies beyond the buffer is left out.
-QString groupValues(const uint16_t *buffer, int bufferWords, int stride, int groupMask, int scan);
+QString groupValues(const uint16_t *buffer, int64_t bufferWords, int stride, int groupMask,
+                    int scan);
 
 // One cursor's line of the readout, `name` being 'A' or 'B':
 // "A: scan 12, 14.40 us, G1=0x3F" at `rateHz`, "external clock" in place of
-// the time at rate 0, "scan 12 on page 3" when `page` is not 0 (the cursor
-// is outside the shown scans). `scan` < 0 means the cursor is not placed:
-// the line then says how to place it.
-QString cursorLine(char name, int scan, int page, double rateHz, const QString &values);
+// the time at rate 0, "scan 12 (left of view)" or "(right of view)" when
+// `side` is below or above 0 (the cursor is outside the shown scans).
+// `scan` < 0 means the cursor is not placed: the line then says how to
+// place it.
+QString cursorLine(char name, int scan, int side, double rateHz, const QString &values);
+
+// What the plot shows: "Shown: scans 202-216 of 16384, 18.00 us" (the time
+// they take at `rateHz`, left out at rate 0); "Shown: no scans" without any.
+QString rangeLine(int first, int count, int scans, double rateHz);
+
+// Where a readout line may be cut without cutting a value: before each
+// value after the first, that is at every blank that follows a comma or
+// comes before a group value ("G3="). Ascending positions of those blanks.
+QVector<int> readoutCuts(const QString &line);
 
 // The line between the cursors: "B-A: 766 scans, Δt = 919.2 us, 1/Δt =
 // 1.088 kHz"; Δt is left out at rate 0 and 1/Δt when Δt is 0.

@@ -2,6 +2,8 @@
 
 #include "vk7248fp_csvReader.h"
 #include "vk7248fp_importMath.h"
+#include "vk7248fp_loadedPattern.h"
+#include "vk7248fp_srReader.h"
 #include "vk7248fp_vcdReader.h"
 
 #include <QDir>
@@ -22,13 +24,58 @@ bool fail(QString *error, const QString &path, const QString &reason)
     return false;
 }
 
-// Index of the first character that is not white space; size() if none.
+// Index of the first character that is not white space (nor a byte order
+// mark); size() if none.
 int firstVisible(const QByteArray &content)
 {
-    int i = 0;
+    int i = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < content.size() && std::isspace(static_cast<unsigned char>(content[i])))
         ++i;
     return i;
+}
+
+bool isZip(const QByteArray &content)
+{
+    return content.startsWith("PK\x03\x04") || content.startsWith("PK\x05\x06");
+}
+
+// Text has no NUL and no byte that cannot start or continue UTF-8 (or a
+// Latin-1 letter) in its first few kilobytes.
+bool looksBinary(const QByteArray &content)
+{
+    const int n = std::min(content.size(), 4096);
+    int odd = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(content[i]);
+        if (c == 0)
+            return true;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+            ++odd;
+    }
+    return odd * 20 > n;
+}
+
+// "89 50 4E 47 0D 0A 1A 0A (a PNG image)": how a binary file begins.
+QString binaryStart(const QByteArray &content)
+{
+    static const struct {
+        const char *magic;
+        const char *kind;
+    } kinds[] = {{"\x89PNG", "a PNG image"},
+                 {"\xFF\xD8\xFF", "a JPEG image"},
+                 {"GIF8", "a GIF image"},
+                 {"%PDF", "a PDF document"},
+                 {"\x1F\x8B", "gzip data"},
+                 {"\x7F"
+                  "ELF",
+                  "a program"},
+                 {"BM", "a bitmap image"},
+                 {"\xD0\xCF\x11\xE0", "an Office document"}};
+    QString bytes = QString::fromLatin1(content.left(8).toHex(' ').toUpper());
+    for (const auto &k : kinds)
+        if (content.startsWith(k.magic))
+            return bytes + QStringLiteral(" (%1)").arg(QLatin1String(k.kind));
+    return bytes;
 }
 
 QString tooLarge()
@@ -41,13 +88,26 @@ QString tooLarge()
 
 Format formatOf(const QString &fileName, const QByteArray &content)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("vcd"))
-        return Format::Vcd;
-    if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt"))
-        return Format::Csv;
+    if (isZip(content))
+        return Format::Sr;
     const int first = firstVisible(content);
-    return first < content.size() && content[first] == '$' ? Format::Vcd : Format::Csv;
+    if (first < content.size())
+        return content[first] == '$' ? Format::Vcd : Format::Csv;
+    // Nothing to tell by: the name says.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("vcd")  ? Format::Vcd
+           : suffix == QLatin1String("sr") ? Format::Sr
+                                           : Format::Csv;
+}
+
+QString formatName(Format format)
+{
+    switch (format) {
+    case Format::Vcd: return QStringLiteral("VCD");
+    case Format::Csv: return QStringLiteral("CSV");
+    case Format::Sr: return QStringLiteral("sigrok session");
+    }
+    return QString();
 }
 
 bool read(const QString &fileName, const QByteArray &content, vk7248fp_loadedPattern *pattern,
@@ -57,11 +117,38 @@ bool read(const QString &fileName, const QByteArray &content, vk7248fp_loadedPat
         return fail(error, fileName, tooLarge());
     if (firstVisible(content) == content.size())
         return fail(error, fileName, QStringLiteral("The file is empty."));
+    const Format format = formatOf(fileName, content);
+    if (format != Format::Sr && looksBinary(content))
+        return fail(error, fileName,
+                    QStringLiteral("It holds binary data, starting with the bytes %1: no VCD, "
+                                   "CSV or sigrok session.")
+                        .arg(binaryStart(content)));
+    // A name that says another format than the content: the content wins,
+    // and the messages say how the file was read.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const std::optional<Format> named =
+        suffix == QLatin1String("vcd") ? std::optional(Format::Vcd)
+        : suffix == QLatin1String("csv") || suffix == QLatin1String("txt")
+            ? std::optional(Format::Csv)
+        : suffix == QLatin1String("sr") ? std::optional(Format::Sr)
+                                        : std::nullopt;
+    QString readAs;
+    if (named && *named != format)
+        readAs = QStringLiteral("The file is named .%1 but holds %2 and was read as such.")
+                     .arg(suffix, formatName(format));
     QString reason;
-    const bool ok = formatOf(fileName, content) == Format::Vcd
-                        ? vk7248fp_vcdReader::read(content, pattern, &reason, progress)
-                        : vk7248fp_csvReader::read(content, pattern, &reason, progress);
-    return ok || fail(error, fileName, reason);
+    bool ok = false;
+    switch (format) {
+    case Format::Vcd: ok = vk7248fp_vcdReader::read(content, pattern, &reason, progress); break;
+    case Format::Csv: ok = vk7248fp_csvReader::read(content, pattern, &reason, progress); break;
+    case Format::Sr: ok = vk7248fp_srReader::read(content, pattern, &reason, progress); break;
+    }
+    if (!ok)
+        return fail(error, fileName,
+                    readAs.isEmpty() ? reason : readAs + QLatin1Char(' ') + reason);
+    if (!readAs.isEmpty())
+        pattern->notes.prepend(readAs);
+    return true;
 }
 
 bool load(const QString &path, vk7248fp_loadedPattern *pattern, QString *error,

@@ -16,15 +16,23 @@ namespace vk7248fp_patternFile {
 
 using Format = vk7248fp_captureFile::Format;
 
-// By extension (.vcd; .csv or .txt), else by content: a VCD starts with a
-// "$" command, anything else is taken as CSV.
+// By content: a zip archive is a sigrok session, a text whose first visible
+// character (after any byte order mark) is "$" a VCD, other text CSV. Only
+// when the content tells nothing (empty, blank) the extension decides
+// (.vcd, .sr; anything else CSV).
 Format formatOf(const QString &fileName, const QByteArray &content);
+
+// "VCD", "CSV", "sigrok session".
+QString formatName(Format format);
 
 // Reads the file at `path` (at most vk7248fp_importMath::maxFileBytes,
 // checked before reading) with the reader of its format. False with one
 // message that names the file and says what is wrong (with the line number
 // for a syntax error): it cannot be read, is no regular file, is empty or too
-// large, or its content cannot be loaded. `pattern` is only changed on success.
+// large, holds binary data other than a sigrok session (described by its
+// first bytes, never echoed), or its content cannot be loaded. When the name
+// says another format than the content, the content wins and the message
+// or a note says so. `pattern` is only changed on success.
 bool load(const QString &path, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress = nullptr);
 

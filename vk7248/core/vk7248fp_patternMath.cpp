@@ -51,7 +51,7 @@ uint16_t patternValue(int code, int scan)
 }
 
 int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int bufferWords,
-                 const FileValues *file)
+                 const FileValues *file, vk7248fp_fromFileMath::Fill fill)
 {
     const int used = usedGroupCount(codes);
     if (used == 0 || !buffer || bufferWords < 1)
@@ -65,7 +65,7 @@ int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int 
             const std::vector<uint8_t> none;
             const std::vector<uint8_t> &values = file ? (*file)[size_t(g)] : none;
             for (int i = 0; i < scans; ++i)
-                buffer[i * used + slot] = size_t(i) < values.size() ? values[size_t(i)] : 0;
+                buffer[i * used + slot] = vk7248fp_fromFileMath::value(values, i, fill);
         } else {
             for (int i = 0; i < scans; ++i)
                 buffer[i * used + slot] = patternValue(codes[g], i);

@@ -1,6 +1,8 @@
 #ifndef VK7248FP_PATTERNMATH_H
 #define VK7248FP_PATTERNMATH_H
 
+#include "vk7248fp_fromFileMath.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -58,10 +60,13 @@ uint16_t patternValue(int code, int scan);
 // word per used group and scan, the groups in ascending order: word
 // i * U + slot. High bytes are 0; words past the pattern keep their contents.
 // Random groups draw rand() scan by scan, lowest group first. FromFile groups
-// take their values from `file`, 0 where it has none. Scans that do not fit
-// the buffer are not built (nor drawn). Returns U, the used groups.
+// take their values from `file` (vk7248fp_fromFileMath::value): past its
+// end what `fill` says, 0 throughout for a group it does not fill. Scans
+// that do not fit the buffer are not built (nor drawn). Returns U, the used
+// groups.
 int buildPattern(const int codes[groupCount], int length, uint16_t *buffer, int bufferWords,
-                 const FileValues *file = nullptr);
+                 const FileValues *file = nullptr,
+                 vk7248fp_fromFileMath::Fill fill = vk7248fp_fromFileMath::Fill::Zeros);
 
 // FIFO pairs (groups 1-2, 3-4, 5-6) with at least one group of `groupMask`.
 int pairsInUse(int groupMask);

@@ -127,4 +127,40 @@ int channelPoints(const uint16_t *buffer, int bufferWords, int stride, int place
     return 2 * n;
 }
 
+int foldedPoints(const std::vector<vk7248fp_scanReduction::Fold> &folds, int64_t first,
+                 int64_t count, int bit, double y0, double *x, double *y, int capacity)
+{
+    const int64_t runs = int64_t(folds.size());
+    if (runs < 1 || count < runs || bit < 0 || bit > 7 || capacity < 2)
+        return 0;
+    int n = 0;
+    const auto add = [&](double px, int level) {
+        if (n < capacity) {
+            x[n] = px;
+            y[n] = level ? y0 + levelStep : y0;
+            ++n;
+        }
+    };
+    int previous = (folds[0].first >> bit) & 1;
+    add(double(first) - 1.0, previous);
+    for (int64_t j = 0; j < runs; ++j) {
+        const vk7248fp_scanReduction::Fold &fold = folds[size_t(j)];
+        const int firstLevel = (fold.first >> bit) & 1;
+        const int lastLevel = (fold.last >> bit) & 1;
+        if (firstLevel != previous || fold.changes(bit)) {
+            // The run starts where vk7248fp_scanReduction::foldColumns
+            // starts it, and its scan's edge stands one x before.
+            const double at = double(first + j * count / runs) - 1.0;
+            if (j > 0)
+                add(at, previous);
+            if (previous == lastLevel)
+                add(at, 1 - previous);
+            add(at, lastLevel);
+        }
+        previous = lastLevel;
+    }
+    add(double(first + count) - 1.0, previous);
+    return n;
+}
+
 } // namespace vk7248fp_plotMath

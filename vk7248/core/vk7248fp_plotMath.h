@@ -1,7 +1,10 @@
 #ifndef VK7248FP_PLOTMATH_H
 #define VK7248FP_PLOTMATH_H
 
+#include "vk7248fp_scanReduction.h"
+
 #include <cstdint>
+#include <vector>
 
 // The arithmetic of the pattern plot: which scans a page shows, where each
 // channel's lane lies, and the points of a channel's square wave. Every
@@ -54,6 +57,19 @@ int laneAt(double y);
 // to what the buffer holds and what the arrays take. 0 points for no scans.
 int channelPoints(const uint16_t *buffer, int bufferWords, int stride, int place, int bit,
                   int start, int scans, double y0, double *x, double *y, int capacity);
+
+// The square wave of bit `bit` over scans [first, first + count), each
+// scan drawn from x = s - 1 to x = s, from `folds`: the runs that
+// vk7248fp_scanReduction::foldColumns split those scans into. A run in
+// which the channel took both levels, or that begins at another level than
+// the run before it ended on, draws a vertical line over both levels at its
+// left end; a stretch of runs at one level is one horizontal line. So one
+// scan per run is the exact square wave, and a pulse of one scan in a run
+// of thousands still shows. Writes at most 3 points a run + 2 into x and y
+// (each `capacity` long, cut short when they are fuller) and returns the
+// points written; 0 without runs.
+int foldedPoints(const std::vector<vk7248fp_scanReduction::Fold> &folds, int64_t first,
+                 int64_t count, int bit, double y0, double *x, double *y, int capacity);
 
 } // namespace vk7248fp_plotMath
 

@@ -99,19 +99,26 @@ vk7248fp_runPlan vk7248fp_runPlan::generation(const Patterns &p)
     const int most = longestPattern(p.fifoSize, mask);
     int length = p.length > 0 ? p.length : p.file ? p.file->scans : 20;
     QStringList notes;
-    if (p.file)
+    if (p.file && !p.fill)
         length = std::min(length, p.file->scans);
     if (length > most) {
         if (p.file)
-            notes << QStringLiteral("the file's %1 scans are cut to %2, the most the FIFO "
-                                    "holds for these groups")
-                         .arg(length)
-                         .arg(most);
+            notes << vk7248fp_fromFileMath::cutText(
+                std::max<int64_t>(p.file->fileScans, p.file->scans), mask, most);
         length = most;
+    }
+    if (p.file && p.fill) {
+        int fromFile = 0;
+        for (int g = 0; g < pat::groupCount; ++g)
+            if (p.codes[g] == pat::FromFile)
+                fromFile |= 1 << g;
+        notes << vk7248fp_fromFileMath::fitNotes(fromFile, p.file->groupMask, length, p.file->scans,
+                                                 *p.fill);
     }
     std::vector<uint16_t> buffer(size_t(pat::sampleBufferWords), 0);
     pat::buildPattern(p.codes, length, buffer.data(), int(buffer.size()),
-                      p.file ? &p.file->values : nullptr);
+                      p.file ? &p.file->values : nullptr,
+                      p.fill.value_or(vk7248fp_fromFileMath::Fill::Zeros));
     vk7248fp_runPlan plan =
         generation(mask, p.clockSource, p.scanRate, length, p.infinite, buffer.data(), p.fifoSize);
     plan.notes = notes;

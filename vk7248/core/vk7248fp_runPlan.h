@@ -1,6 +1,7 @@
 #ifndef VK7248FP_RUNPLAN_H
 #define VK7248FP_RUNPLAN_H
 
+#include "vk7248fp_fromFileMath.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_trigger.h"
 
@@ -68,8 +69,10 @@ struct vk7248fp_runPlan {
 
     // A generation from pattern codes per group and, for "From File" groups,
     // a loaded file: the pattern is built here (Random draws rand()), its
-    // length held to what the FIFO holds for the used groups (a note says
-    // so when a file's length is cut).
+    // length held to what the FIFO holds for the used groups (a note gives
+    // the file's own count when it is cut) and, without a fill, to the
+    // file's; with one, notes say what plays where the file has nothing
+    // (vk7248fp_fromFileMath::fitNotes).
     struct Patterns {
         int codes[vk7248fp_patternMath::groupCount] = {};
         // 0: the file's length, or 20 without a file.
@@ -79,6 +82,9 @@ struct vk7248fp_runPlan {
         double scanRate = 10000.0;
         bool infinite = false;
         std::optional<int> fifoSize;
+        // What "From File" groups play past the file's end; none: the
+        // length is held to the file's.
+        std::optional<vk7248fp_fromFileMath::Fill> fill;
     };
     static vk7248fp_runPlan generation(const Patterns &patterns);
 

@@ -1,6 +1,7 @@
 #include "vk7248fp_vcdReader.h"
 
 #include "vk7248fp_exportMath.h"
+#include "vk7248fp_fromFileMath.h"
 #include "vk7248fp_importMath.h"
 #include "vk7248fp_loadProgress.h"
 #include "vk7248fp_loadedPattern.h"
@@ -41,6 +42,9 @@ public:
         : begin_(data.constData()), p_(begin_), end_(begin_ + data.size()), progress_(progress)
     {
         firstVar_.fill(-1);
+        // A byte order mark, as editors on some systems write one.
+        if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF")
+            p_ += 3;
     }
 
     bool run(vk7248fp_loadedPattern *pattern, QString *error);
@@ -52,6 +56,8 @@ private:
     bool tick();
     bool header();
     bool var(int line);
+    bool scope(int line);
+    void placesFromScopes();
     bool body(bool apply);
     bool time(std::string_view token);
     bool change(int line, std::string_view value, std::string_view id, bool apply);
@@ -78,6 +84,11 @@ private:
     std::vector<Var> vars_;
     std::array<int, 128> firstVar_; // one-character identifiers
     std::unordered_map<std::string_view, int> firstVarOf_;
+    // The scope each loaded signal was declared in (-1: none), and the
+    // group each scope's name gives (0: none).
+    std::vector<int> signalScope_;
+    std::vector<int> scopeGroup_;
+    std::vector<int> openScopes_;
     QString comments_;
     QString version_;
     std::optional<im::Timescale> timescale_;
@@ -172,6 +183,14 @@ bool Reader::header()
         } else if (token == "$var") {
             if (!var(line))
                 return false;
+        } else if (token == "$scope") {
+            if (!scope(line))
+                return false;
+        } else if (token == "$upscope") {
+            if (!collect(line, token, nullptr))
+                return false;
+            if (!openScopes_.empty())
+                openScopes_.pop_back();
         } else if (token == "$timescale") {
             if (!collect(line, token, &inside))
                 return false;
@@ -189,7 +208,7 @@ bool Reader::header()
                 return false;
             version_ = text(inside).trimmed();
         } else if (token[0] == '$') {
-            // $date, $scope, $upscope and whatever else a writer adds
+            // $date and whatever else a writer adds
             if (!collect(line, token, nullptr))
                 return false;
         } else {
@@ -245,6 +264,7 @@ bool Reader::var(int line)
         if (signalBits_ <= im::channelCount) {
             v.signal = int(signals_.size());
             signals_.push_back({name, int(*width)});
+            signalScope_.push_back(openScopes_.empty() ? -1 : openScopes_.back());
         }
     }
     // A file past 48 bits is refused; its identifiers no longer matter.
@@ -262,6 +282,38 @@ bool Reader::var(int line)
     }
     vars_.push_back(v);
     return true;
+}
+
+bool Reader::scope(int line)
+{
+    std::string_view inside;
+    if (!collect(line, "$scope", &inside))
+        return false;
+    // "module G3": the last word names the scope.
+    QString name = text(inside).simplified();
+    name = name.mid(name.lastIndexOf(QLatin1Char(' ')) + 1);
+    openScopes_.push_back(int(scopeGroup_.size()));
+    scopeGroup_.push_back(im::groupOfName(name).value_or(0));
+    return true;
+}
+
+// A scope named G<g> that holds eight 1-bit signals and nothing else is
+// group g, its signals channels 1 to 8 in order, whatever they are named:
+// this panel's files name channels freely but keep them in their groups.
+void Reader::placesFromScopes()
+{
+    std::vector<std::vector<size_t>> members(scopeGroup_.size());
+    for (size_t i = 0; i < signals_.size(); ++i)
+        if (signalScope_[i] >= 0)
+            members[size_t(signalScope_[i])].push_back(i);
+    for (size_t sc = 0; sc < members.size(); ++sc) {
+        const std::vector<size_t> &m = members[sc];
+        if (scopeGroup_[sc] == 0 || m.size() != 8 ||
+            !std::all_of(m.begin(), m.end(), [this](size_t i) { return signals_[i].width == 1; }))
+            continue;
+        for (size_t k = 0; k < m.size(); ++k)
+            signals_[m[k]].place = (scopeGroup_[sc] - 1) * 8 + int(k);
+    }
 }
 
 int Reader::lookup(std::string_view id) const
@@ -442,7 +494,7 @@ void Reader::choosePeriod()
         if (ownFile && im::statesOneScanPerMicrosecond(comments_))
             period = 1e-6 / im::seconds(*timescale_);
         else if (rate)
-            period = im::periodUnits(*rate, *timescale_, ownFile);
+            period = im::periodUnits(*rate, *timescale_);
         if (period && std::isfinite(*period) && *period > 0) {
             byRate_ = true;
             period_ = *period;
@@ -451,11 +503,19 @@ void Reader::choosePeriod()
     }
     step_ = std::max<uint64_t>(gcd_, 1);
     QString every = QString::number(step_);
-    if (!timescale_)
+    if (!timescale_) {
         every += QStringLiteral(" time units");
-    else
+    } else {
         every += QStringLiteral(" x ") +
                  vk7248fp_exportMath::timescaleText(timescale_->multiplier, timescale_->exponent);
+        // The file's own timing: its step is the scan period (when it has
+        // one, two time stamps apart at least).
+        const double stepRate = 1.0 / (double(step_) * im::seconds(*timescale_));
+        if (gcd_ > 0 && std::isfinite(stepRate) && stepRate > 0) {
+            result_.scanRateHz = stepRate;
+            every += QStringLiteral(" (%1)").arg(vk7248fp_fromFileMath::rateWords(stepRate));
+        }
+    }
     result_.notes << QStringLiteral("One scan every %1: the greatest common divisor of the "
                                     "file's time steps.")
                          .arg(every);
@@ -472,6 +532,7 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
         return done(false);
     if (signalBits_ > im::channelCount)
         return done(fail(0, im::tooManySignals(signalCount_, signalBits_)));
+    placesFromScopes();
     if (!im::placeSignals(signals_, &placement_, &error_))
         return done(false);
     if (!body(false))
@@ -506,6 +567,13 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
     result_.notes << placement_.notes;
     result_.groupMask = placement_.groupMask;
     result_.mapping = placement_.mapping;
+    for (size_t i = 0; i < signals_.size(); ++i) {
+        vk7248fp_loadedPattern::PlacedSignal placed{signals_[i].name, placement_.channels[i], {}};
+        for (int b = 0; b < signals_[i].width; ++b)
+            placed.bitNames << im::bitName(signals_[i].name, signals_[i].width, b);
+        im::nameChannels(placed.bitNames, placed.channels, &result_.channelNames);
+        result_.placedSignals.push_back(std::move(placed));
+    }
     for (size_t g = 0; g < result_.values.size(); ++g)
         if ((result_.groupMask >> g) & 1)
             result_.values[g].resize(size_t(result_.scans));

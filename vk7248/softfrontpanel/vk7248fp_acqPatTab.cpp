@@ -84,6 +84,8 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     keepCapture(setup->clockSourceCode(), setup->scanRateHz());
     // No acquisition took the first scans: a file gives the time it was written.
     shownCapture.date = QDateTime();
+    // Nor is there anything to save until one does.
+    exporter->setHasCapture(false);
 
     plot->selGrpToPlot();
 }
@@ -231,6 +233,7 @@ void vk7248fp_acqPatTab::keepCapture(int clockSource, double scanRate)
     shownCapture.clockSource = clockSource;
     shownCapture.scanRateHz = vk7248fp_measureMath::knownScanRate(clockSource, scanRate);
     shownCapture.date = QDateTime::currentDateTime();
+    exporter->setHasCapture(shownCapture.scans > 0);
 }
 
 void vk7248fp_acqPatTab::setCardIdentity(const vk7248fp_captureExport::Identity &identity)

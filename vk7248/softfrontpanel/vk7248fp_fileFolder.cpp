@@ -1,27 +1,24 @@
 #include "vk7248fp_fileFolder.h"
 
+#include "vk7248fp_panelSettings.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace vk7248fp_fileFolder {
 
-namespace {
-QString &folder()
-{
-    static QString value = QDir::homePath();
-    return value;
-}
-} // namespace
-
 QString last()
 {
-    return folder();
+    const QString kept = vk7248fp_panelSettings::lastFolder();
+    if (!kept.isEmpty() && QFileInfo(kept).isDir())
+        return kept;
+    return QDir::homePath();
 }
 
 void remember(const QString &filePath)
 {
     if (!filePath.isEmpty())
-        folder() = QFileInfo(filePath).absolutePath();
+        vk7248fp_panelSettings::setLastFolder(QFileInfo(filePath).absolutePath());
 }
 
 } // namespace vk7248fp_fileFolder

@@ -4,7 +4,9 @@
 #include <QString>
 
 // The folder the panel's file dialogs open in: the one last used for saving
-// or loading, for as long as the panel runs (the home folder at first).
+// or loading, kept in the panel's settings between runs
+// (vk7248fp_panelSettings); the home folder at first, or when the one kept
+// is gone.
 namespace vk7248fp_fileFolder {
 
 QString last();

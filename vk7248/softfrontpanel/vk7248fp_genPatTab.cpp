@@ -78,6 +78,8 @@ vk7248fp_genPatTab::vk7248fp_genPatTab(QWidget *setupParent, vk7248fp_card *card
         vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
     plot->setContent(usedGroups, scansCollected, pat::usedGroupMask(pattern));
     keepCapture();
+    // The first scans are no pattern the set-up built: nothing to save yet.
+    exporter->setHasCapture(false);
     plot->selGrpToPlot();
 }
 
@@ -128,7 +130,7 @@ void vk7248fp_genPatTab::setupGen()
     scansCollected = setup->lengthBox()->value();
     const vk7248fp_loadedPattern *file = setup->loadedPattern();
     usedGroups = pat::buildPattern(pattern, scansCollected, daqBuffer.data(), bufferWords,
-                                   file ? &file->values : nullptr);
+                                   file ? &file->values : nullptr, setup->fill());
     plot->setScanRate(
         vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz()));
     keepCapture();
@@ -211,6 +213,15 @@ void vk7248fp_genPatTab::keepCapture()
     builtPattern.clockSource = setup->clockSourceCode();
     builtPattern.scanRateHz =
         vk7248fp_measureMath::knownScanRate(setup->clockSourceCode(), setup->scanRateHz());
+    // The groups that play a file carry its channel names, in the files and
+    // on the plot's lanes.
+    builtPattern.channelNames = {};
+    if (const vk7248fp_loadedPattern *file = setup->loadedPattern())
+        for (int c = 0; c < 48; ++c)
+            if (pattern && pattern[c / 8] == pat::FromFile)
+                builtPattern.channelNames[size_t(c)] = file->channelNames[size_t(c)];
+    plot->setChannelNames(builtPattern.channelNames);
+    exporter->setHasCapture(builtPattern.scans > 0 && mask != 0);
 }
 
 void vk7248fp_genPatTab::setCardIdentity(const vk7248fp_captureExport::Identity &identity)

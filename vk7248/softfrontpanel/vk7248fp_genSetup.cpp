@@ -7,6 +7,8 @@
 #include "vk7248fp_clockSetting.h"
 #include "vk7248fp_fileFolder.h"
 #include "vk7248fp_loadProgress.h"
+#include "vk7248fp_mappingView.h"
+#include "vk7248fp_panelSettings.h"
 #include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
 
@@ -22,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+namespace cm = vk7248fp_channelMap;
+namespace ff = vk7248fp_fromFileMath;
 namespace pat = vk7248fp_patternMath;
 
 namespace {
@@ -125,23 +128,33 @@ vk7248fp_genSetup::vk7248fp_genSetup(QWidget *parent, vk7248fp_card *card) : QDi
         QStringLiteral("Specifies whether the pattern will be generated once or repeatedly"));
     lengthLayout->addWidget(infinite);
     loadButton = new QPushButton(tr("Load File..."), lengthGroup);
-    setHelp(loadButton, tr("Loads the pattern of one or more groups from a VCD or CSV file; the "
-                           "groups it fills then play it (\"From File\")"));
+    setHelp(loadButton, tr("Loads the pattern of one or more groups from a VCD, CSV or sigrok "
+                           "session file; the groups it fills then play it (\"From File\")"));
     connect(loadButton, &QPushButton::clicked, this, &vk7248fp_genSetup::chooseFile);
     lengthLayout->addWidget(loadButton);
+    beyondFile = new QComboBox(lengthGroup);
+    beyondFile->addItem(tr("Past the file: repeat it"), int(ff::Fill::Repeat));
+    beyondFile->addItem(tr("Past the file: hold the last value"), int(ff::Fill::Hold));
+    beyondFile->addItem(tr("Past the file: zeros"), int(ff::Fill::Zeros));
+    setHelp(beyondFile, tr("Selects what the \"From File\" groups play when the pattern is "
+                           "longer than the file: the file again from its start, its last value, "
+                           "or zeros"));
+    connect(beyondFile, qOverload<int>(&QComboBox::activated), this,
+            &vk7248fp_genSetup::showFileLine);
+    lengthLayout->addWidget(beyondFile);
+    connect(length, qOverload<int>(&QSpinBox::valueChanged), this,
+            &vk7248fp_genSetup::showFileLine);
 
     // What the last file gave; hidden until one is loaded.
     fileInfo = new QLabel(this);
     fileInfo->setWordWrap(true);
-    setHelp(fileInfo, tr("Shows the pattern file the \"From File\" groups play"));
+    fileInfo->setTextFormat(Qt::PlainText);
+    setHelp(fileInfo, tr("Shows the pattern file the \"From File\" groups play, and what they "
+                         "play that does not come from it"));
     fileInfo->hide();
     mainLayout->addWidget(fileInfo);
-    fileMapping = new QPlainTextEdit(this);
-    fileMapping->setReadOnly(true);
-    fileMapping->setMaximumHeight(fileMapping->fontMetrics().lineSpacing() * 5 +
-                                  2 * fileMapping->frameWidth() + 8);
-    setHelp(fileMapping, tr("Shows where each signal of the pattern file goes: the group and "
-                            "channel it plays on"));
+    fileMapping = new vk7248fp_mappingView(this);
+    connect(fileMapping, &vk7248fp_mappingView::mapChanged, this, &vk7248fp_genSetup::setFileMap);
     fileMapping->hide();
     mainLayout->addWidget(fileMapping);
 
@@ -177,6 +190,11 @@ QDoubleSpinBox *vk7248fp_genSetup::scanRateBox() const
 QComboBox *vk7248fp_genSetup::clockSourceBox() const
 {
     return clockBox->sourceBox();
+}
+
+ff::Fill vk7248fp_genSetup::fill() const
+{
+    return ff::Fill(beyondFile->currentData().toInt());
 }
 
 int vk7248fp_genSetup::clockSourceCode() const
@@ -223,6 +241,7 @@ void vk7248fp_genSetup::patternChosen(int group, int index)
     }
     shownCodes[group] = patternBoxes[group]->currentIndex();
     setNumOfScansMax(index);
+    showFileLine();
 }
 
 void vk7248fp_genSetup::chooseFile()
@@ -231,8 +250,8 @@ void vk7248fp_genSetup::chooseFile()
         return;
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Load Pattern File"), vk7248fp_fileFolder::last(),
-        tr("Pattern files (*.vcd *.csv);;Value Change Dump (*.vcd);;Comma-separated values "
-           "(*.csv);;All files (*)"));
+        tr("Pattern files (*.vcd *.csv *.sr);;Value Change Dump (*.vcd);;Comma-separated values "
+           "(*.csv);;sigrok session (*.sr);;All files (*)"));
     if (path.isEmpty())
         return;
     vk7248fp_fileFolder::remember(path);
@@ -291,45 +310,81 @@ bool vk7248fp_genSetup::loadFile(const QString &path)
 
 void vk7248fp_genSetup::apply(const QString &path, std::unique_ptr<vk7248fp_loadedPattern> pattern)
 {
-    // The file's groups play it; groups of an earlier file it does not fill
-    // have nothing to play any more.
+    const int previous = loaded ? loaded->groupMask : 0;
+    fileName = QFileInfo(path).fileName();
+    // Where the user sent the signals of a file of this name last time.
+    fileMap = cm::identity();
+    if (const auto kept = vk7248fp_panelSettings::fileMap(fileName, cm::signature(*pattern)))
+        fileMap = cm::fromText(*kept).value_or(cm::identity());
+    loaded = std::make_unique<vk7248fp_loadedPattern>(cm::applied(*pattern, fileMap));
+    fileAsRead = std::move(pattern);
+    playFileGroups(previous);
+
+    fileNotes = fileAsRead->notes;
+    if (loaded->scans > length->maximum()) {
+        const QString cut = ff::cutText(loaded->fileScans, loaded->groupMask, length->maximum());
+        fileNotes << cut;
+        showInfoMessage(cut);
+    }
+    length->setValue(std::min(loaded->scans, length->maximum()));
+
+    QString rate = tr("no rate stated");
+    if (loaded->scanRateHz) {
+        const ff::CardRate played = ff::cardRate(*loaded->scanRateHz, ff::panelRates);
+        scanRateBox()->setValue(played.rateHz / 1000.0);
+        rate = ff::rateWords(played.rateHz);
+        if (!played.exact)
+            fileNotes << played.message;
+    }
+    fileRate = rate;
+    fileInfo->show();
+    fileMapping->setPattern(*fileAsRead, fileMap);
+    fileMapping->show();
+    showFileLine();
+    // Room for the line and the mapping as they now are.
+    adjustSize();
+}
+
+void vk7248fp_genSetup::setFileMap(const cm::Map &map)
+{
+    if (!fileAsRead || !cm::isPermutation(map))
+        return;
+    const int previous = loaded->groupMask;
+    fileMap = map;
+    loaded = std::make_unique<vk7248fp_loadedPattern>(cm::applied(*fileAsRead, fileMap));
+    vk7248fp_panelSettings::setFileMap(fileName, cm::signature(*fileAsRead),
+                                       map == cm::identity() ? QString() : cm::toText(map));
+    if (fileMapping->map() != map)
+        fileMapping->setPattern(*fileAsRead, fileMap);
+    playFileGroups(previous);
+    showFileLine();
+}
+
+void vk7248fp_genSetup::playFileGroups(int previousMask)
+{
     for (int g = 0; g < groupCount; ++g) {
-        if ((pattern->groupMask >> g) & 1)
+        if ((loaded->groupMask >> g) & 1)
             patternBoxes[g]->setCurrentIndex(pat::FromFile);
-        else if (patternBoxes[g]->currentIndex() == pat::FromFile)
+        else if (patternBoxes[g]->currentIndex() == pat::FromFile && ((previousMask >> g) & 1))
             patternBoxes[g]->setCurrentIndex(pat::Disabled);
         shownCodes[g] = patternBoxes[g]->currentIndex();
     }
     setNumOfScansMax();
-    QStringList notes = pattern->notes;
-    if (pattern->scans > length->maximum()) {
-        const QString cut = tr("The file holds %1 scans; groups %2 can play at most %3, so the "
-                               "pattern is cut to %3 scans.")
-                                .arg(pattern->scans)
-                                .arg(groupList(pattern->groupMask))
-                                .arg(length->maximum());
-        notes << cut;
-        showInfoMessage(cut);
-    }
-    length->setValue(std::min(pattern->scans, length->maximum()));
+}
 
-    QString rate = tr("no rate stated");
-    if (pattern->scanRateHz) {
-        const double kHz = *pattern->scanRateHz / 1000.0;
-        if (const auto boxValue = pat::rateBoxKiloHertz(*pattern->scanRateHz)) {
-            scanRateBox()->setValue(*boxValue);
-            rate = tr("%1 kHz").arg(*boxValue);
-        } else {
-            rate = tr("%1 kHz, which the scan rate cannot be set to").arg(kHz, 0, 'g', 9);
-        }
-    }
-    const QString name = QFileInfo(path).fileName();
-    fileInfo->setText(tr("Loaded \"%1\" (%2): %3 scans, groups %4, %5.")
-                          .arg(name, pattern->format)
-                          .arg(pattern->scans)
-                          .arg(groupList(pattern->groupMask), rate));
-    fileInfo->show();
-    fileMapping->setPlainText((pattern->mapping + notes).join(QLatin1Char('\n')));
-    fileMapping->show();
-    loaded = std::move(pattern);
+void vk7248fp_genSetup::showFileLine()
+{
+    if (!loaded)
+        return;
+    int fromFile = 0;
+    for (int g = 0; g < groupCount; ++g)
+        if (patternBoxes[g]->currentIndex() == pat::FromFile)
+            fromFile |= 1 << g;
+    const QString line = tr("Loaded \"%1\" (%2): %3 scans, groups %4, %5.")
+                             .arg(fileName, loaded->format)
+                             .arg(loaded->scans)
+                             .arg(groupList(loaded->groupMask), fileRate);
+    const QStringList fit =
+        ff::fitNotes(fromFile, loaded->groupMask, length->value(), loaded->scans, fill());
+    fileInfo->setText((QStringList{line} + fileNotes + fit).join(QLatin1Char('\n')));
 }

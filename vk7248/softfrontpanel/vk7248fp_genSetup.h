@@ -1,7 +1,9 @@
 #ifndef VK7248FP_GENSETUP_H
 #define VK7248FP_GENSETUP_H
 
+#include "vk7248fp_channelMap.h"
 #include "vk7248fp_clockSetting.h"
+#include "vk7248fp_fromFileMath.h"
 #include "vk7248fp_loadedPattern.h"
 
 #include <QDialog>
@@ -16,18 +18,23 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class vk7248fp_card;
+class vk7248fp_mappingView;
 
 // Set-up of a pattern generation: the pattern of each group (or none), the
 // pattern length, once or repeatedly, clock source and scan rate. The
 // generation tab keeps one, shows it from its Setup button and reads its
 // widgets; the pattern itself is built by vk7248fp_patternMath::buildPattern.
-// Besides the built-in patterns a group may play what a VCD or CSV file
-// holds ("From File", "Load File..."); the file is read on another thread,
-// so the window stays live and a long read can be cancelled.
+// Besides the built-in patterns a group may play what a VCD, CSV or sigrok
+// session file holds ("From File", "Load File..."); the file is read on
+// another thread, so the window stays live and a long read can be
+// cancelled. A line says what was loaded and, before anything plays, what
+// does not come from the file (a "From File" group it does not fill, a
+// length beyond it: the user chooses what plays there); the mapping view
+// sends the file's signals and groups to any place on the card,
+// remembered per file name.
 class vk7248fp_genSetup : public QDialog
 {
     Q_OBJECT
@@ -59,14 +66,23 @@ public:
 
     QPushButton *loadFileButton() const { return loadButton; }
     QLabel *fileInfoLabel() const { return fileInfo; }
-    QPlainTextEdit *fileMappingView() const { return fileMapping; }
-    // The pattern file the "From File" groups play; null before one loaded.
+    vk7248fp_mappingView *fileMappingView() const { return fileMapping; }
+    // What "From File" groups play past the end of the file.
+    QComboBox *fillBox() const { return beyondFile; }
+    vk7248fp_fromFileMath::Fill fill() const;
+    // The pattern file the "From File" groups play, placed where the user
+    // sent its signals; null before one loaded.
     const vk7248fp_loadedPattern *loadedPattern() const { return loaded.get(); }
     // Loads a pattern file as "Load File..." does after its file dialog:
-    // on success the groups it fills play it, the length and (when the box
-    // can show it) the rate are the file's; on failure a box says why and
-    // nothing in the dialog changes. Returns whether it loaded.
+    // on success the groups it fills (where the map last used for a file of
+    // that name puts them) play it, the length is the file's and the rate
+    // the file's or the nearest the box can show (the line says which); on
+    // failure a box says why and nothing in the dialog changes. Returns
+    // whether it loaded.
     bool loadFile(const QString &path);
+    // Sends the loaded file's channels where `map` says, as the mapping view
+    // does, and remembers it for the file's name.
+    void setFileMap(const vk7248fp_channelMap::Map &map);
 
     // What a run passes to the driver: the clock-source index + 1; the scan
     // rate in scans per second.
@@ -83,6 +99,12 @@ private:
     void patternChosen(int group, int index);
     bool readFile(const QString &path, vk7248fp_loadedPattern *pattern, QString *error);
     void apply(const QString &path, std::unique_ptr<vk7248fp_loadedPattern> pattern);
+    // The groups the mapped file fills play it; those it filled before and
+    // no longer does play nothing.
+    void playFileGroups(int previousMask);
+    // The loaded line: what was loaded, its notes, and what does not come
+    // from the file as the dialog stands.
+    void showFileLine();
 
     std::array<QComboBox *, groupCount> patternBoxes{};
     QSpinBox *length = nullptr;
@@ -95,9 +117,17 @@ private:
     // finds no file.
     std::array<int, groupCount> shownCodes{};
     QPushButton *loadButton = nullptr;
+    QComboBox *beyondFile = nullptr;
     QLabel *fileInfo = nullptr;
-    QPlainTextEdit *fileMapping = nullptr;
+    vk7248fp_mappingView *fileMapping = nullptr;
+    // The file as read, as placed by the user's map, and what the line says
+    // of it besides what the dialog's choices add.
+    std::unique_ptr<vk7248fp_loadedPattern> fileAsRead;
     std::unique_ptr<vk7248fp_loadedPattern> loaded;
+    vk7248fp_channelMap::Map fileMap = vk7248fp_channelMap::identity();
+    QString fileName;
+    QString fileRate;
+    QStringList fileNotes;
     bool loading = false;
 };
 
