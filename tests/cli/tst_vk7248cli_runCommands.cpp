@@ -135,7 +135,10 @@ void tst_vk7248cli_runCommands::acquireUsage_data()
                        "channel1", "--rate", "10k",     "-o", "-"}
         << 1 << QByteArray("vk7248-cli: --rate is for the internal clock only");
     QTest::newRow("unknown format") << QStringList{"--groups", "1", "--scans", "10", "-o", "x.txt"}
-                                    << 1 << QByteArray("vk7248-cli: the output file must end in");
+                                    << 1
+                                    << QByteArray("vk7248-cli: the output's format is not "
+                                                  "known: a name ending in .vcd or .csv, or "
+                                                  "--format vcd|csv\n");
     QTest::newRow("missing folder")
         << QStringList{"--groups", "1", "--scans", "10", "-o", "/nonexistent-folder/x.csv"} << 1
         << QByteArray("vk7248-cli: cannot write \"/nonexistent-folder/x.csv\"");
