@@ -492,7 +492,8 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
     if (m_signals->received())
         m_signals->endAsSignalled();
     if (timedOut)
-        reportTimeout(QStringLiteral("with %1 scans played; the run was stopped")
-                          .arg(run.progress().scans));
+        reportTimeout(QStringLiteral("with %1%2 scans played; the run was stopped")
+                          .arg(run.progress().scans)
+                          .arg(infinite ? QString() : QStringLiteral(" of %1").arg(plan.scans)));
     return failure();
 }
