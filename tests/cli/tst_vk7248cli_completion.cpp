@@ -106,8 +106,7 @@ void tst_vk7248cli_completion::values_data()
                                   << QStringList{"1=incremental"};
     QTest::newRow("pattern option")
         << QStringList{"generate", "--pattern", "6=a"} << QStringList{"6=aa55"};
-    QTest::newRow("format") << QStringList{"acquire", "--format", ""}
-                            << QStringList{"csv", "vcd"};
+    QTest::newRow("format") << QStringList{"acquire", "--format", ""} << QStringList{"csv", "vcd"};
     QTest::newRow("logged groups") << QStringList{"log", "-c", "1", "5"} << QStringList{"5"};
     QTest::newRow("wait term") << QStringList{"wait", "G3"} << QStringList{"G3="};
     QTest::newRow("a time is typed") << QStringList{"wait", "--timeout", ""} << QStringList{};

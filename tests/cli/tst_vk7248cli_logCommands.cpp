@@ -149,8 +149,7 @@ void tst_vk7248cli_logCommands::logAsJson()
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(o.value("reading").toInt(), k);
         QCOMPARE(o.value("time_s").toDouble(), k / 1000.0);
-        QCOMPARE(o.value("utc").toString(),
-                 "2023-11-14T22:13:20.00" + QString::number(k) + "000Z");
+        QCOMPARE(o.value("utc").toString(), "2023-11-14T22:13:20.00" + QString::number(k) + "000Z");
         QCOMPARE(o.value("groups").toObject(), (QJsonObject{{"2", 0}}));
     }
 }
@@ -160,16 +159,15 @@ void tst_vk7248cli_logCommands::logForSeconds_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QList<int>>("readings");
     QTest::newRow("the readings due within the time")
-        << QStringList{"1", "--interval", "100ms", "--seconds", "0.5"}
-        << QList<int>{0, 1, 2, 3, 4};
+        << QStringList{"1", "--interval", "100ms", "--seconds", "0.5"} << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("not a whole number of intervals")
         << QStringList{"1", "--interval", "100ms", "--seconds", "0.45"}
         << QList<int>{0, 1, 2, 3, 4};
-    QTest::newRow("count first") << QStringList{"1", "--interval", "0.1", "--seconds", "10",
-                                                "--count", "2"}
+    QTest::newRow("count first") << QStringList{"1",  "--interval", "0.1", "--seconds",
+                                                "10", "--count",    "2"}
                                  << QList<int>{0, 1};
-    QTest::newRow("time first") << QStringList{"1", "--interval", "1s", "--seconds", "2",
-                                               "--count", "100"}
+    QTest::newRow("time first") << QStringList{"1", "--interval", "1s", "--seconds",
+                                               "2", "--count",    "100"}
                                 << QList<int>{0, 1};
 }
 
@@ -222,9 +220,8 @@ void tst_vk7248cli_logCommands::waitMatches_data()
     // sees it (value 200).
     QTest::newRow("a bit of a counter") << QStringList{"G5=0x80/0x80", "--interval", "1ms"}
                                         << QByteArray("G5=0xC8 after 0.002 s\n");
-    QTest::newRow("every term, at once")
-        << QStringList{"G1=0x3C", "g3=0b10100101", "G4=0xF0/0xF0"}
-        << QByteArray("G1=0x3C G3=0xA5 G4=0xFF after 0.000 s\n");
+    QTest::newRow("every term, at once") << QStringList{"G1=0x3C", "g3=0b10100101", "G4=0xF0/0xF0"}
+                                         << QByteArray("G1=0x3C G3=0xA5 G4=0xFF after 0.000 s\n");
     // 0x00, 0x64, 0xC8, 0x2C, ... 0x14 at 13 ms: the first whose top half is 1.
     QTest::newRow("a later match") << QStringList{"G5=0x10/0xF0", "--interval", "1ms"}
                                    << QByteArray("G5=0x14 after 0.013 s\n");
@@ -274,8 +271,8 @@ void tst_vk7248cli_logCommands::waitUsage_data()
     QTest::newRow("value outside the mask")
         << QStringList{"G1=0x31/0xF0"}
         << QByteArray("vk7248-cli: \"G1=0x31/0xF0\" is not G<group>=VALUE[/MASK]");
-    QTest::newRow("a group twice") << QStringList{"G1=1", "G1=2"}
-                                   << QByteArray("vk7248-cli: group 1 is given twice");
+    QTest::newRow("a group twice")
+        << QStringList{"G1=1", "G1=2"} << QByteArray("vk7248-cli: group 1 is given twice");
     QTest::newRow("no G") << QStringList{"1=5"}
                           << QByteArray("vk7248-cli: \"1=5\" is not G<group>=VALUE[/MASK]");
 }
@@ -294,8 +291,8 @@ void tst_vk7248cli_logCommands::waitUsage()
 void tst_vk7248cli_logCommands::logThroughTheTool()
 {
     Tool tool;
-    const Outcome o = tool.run(QStringList{"log"} +
-                               card({"1", "6", "--interval", "2ms", "--count", "20"}));
+    const Outcome o =
+        tool.run(QStringList{"log"} + card({"1", "6", "--interval", "2ms", "--count", "20"}));
     QCOMPARE(o.status, 0);
     const QList<QByteArray> lines = o.out.split('\n');
     QCOMPARE(lines.first(), QByteArray("reading,time_s,utc,G1,G6"));
@@ -365,8 +362,8 @@ void tst_vk7248cli_logCommands::waitThroughTheTool_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
-    QTest::newRow("matches at once") << QStringList{"G1=0x3C", "G4=0xFF"} << 0
-                                     << QByteArray("G1=0x3C G4=0xFF after 0.000 s\n");
+    QTest::newRow("matches at once")
+        << QStringList{"G1=0x3C", "G4=0xFF"} << 0 << QByteArray("G1=0x3C G4=0xFF after 0.000 s\n");
     QTest::newRow("never matches: times out")
         << QStringList{"G2=0x01", "--timeout", "300ms"} << 5 << QByteArray();
 }

@@ -28,15 +28,16 @@ void tst_vk7248cli_progress::text_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("acquisition") << qint64(1200) << qint64(16384) << "Post-Trig" << 1.23
                                  << "1200 of 16384 scans, Post-Trig, 1.3 s left";
-    QTest::newRow("no total, no time") << qint64(52) << qint64(-1) << "Post-Trig" << -1.0
-                                       << "52 scans, Post-Trig";
+    QTest::newRow("no total, no time")
+        << qint64(52) << qint64(-1) << "Post-Trig" << -1.0 << "52 scans, Post-Trig";
     QTest::newRow("almost over: never 0.0 before the end")
-        << qint64(99) << qint64(100) << "Post-Trig" << 0.0001 << "99 of 100 scans, Post-Trig, "
-                                                                 "0.1 s left";
+        << qint64(99) << qint64(100) << "Post-Trig" << 0.0001
+        << "99 of 100 scans, Post-Trig, "
+           "0.1 s left";
     QTest::newRow("over") << qint64(100) << qint64(100) << "End" << 0.0
                           << "100 of 100 scans, End, 0.0 s left";
-    QTest::newRow("just under a minute") << qint64(0) << qint64(-1) << "Armed" << 59.97
-                                         << "0 scans, Armed, 1 min 0 s left";
+    QTest::newRow("just under a minute")
+        << qint64(0) << qint64(-1) << "Armed" << 59.97 << "0 scans, Armed, 1 min 0 s left";
     QTest::newRow("minutes") << qint64(0) << qint64(50000000) << "Armed" << 125.2
                              << "0 of 50000000 scans, Armed, 2 min 6 s left";
     QTest::newRow("hours") << qint64(7) << qint64(-1) << "Post-Trig" << 7325.0
@@ -75,12 +76,11 @@ void tst_vk7248cli_progress::secondsLeft_data()
         << qint64(0) << qint64(100) << 10.0 << -1.0 << 2.5 << 2.5;
     QTest::newRow("a clock that never ticks: the limit alone")
         << qint64(0) << qint64(100) << 0.0 << -1.0 << 4.0 << 4.0;
-    QTest::newRow("a generation for a time") << qint64(5) << qint64(-1) << 833333.0 << 7.5
-                                             << 30.0 << 7.5;
+    QTest::newRow("a generation for a time")
+        << qint64(5) << qint64(-1) << 833333.0 << 7.5 << 30.0 << 7.5;
     QTest::newRow("more scans than the total: none left")
         << qint64(150) << qint64(100) << 10.0 << -1.0 << -1.0 << 0.0;
-    QTest::newRow("a time already past") << qint64(0) << qint64(-1) << 10.0 << -0.2 << -1.0
-                                         << 0.0;
+    QTest::newRow("a time already past") << qint64(0) << qint64(-1) << 10.0 << -0.2 << -1.0 << 0.0;
 }
 
 void tst_vk7248cli_progress::secondsLeft()

@@ -31,16 +31,15 @@ void tst_vk7248cli_readingSchedule::dueNs_data()
     QTest::addColumn<qint64>("due");
     const qint64 most = std::numeric_limits<qint64>::max();
     QTest::newRow("first") << qint64(5000) << qint64(1'000'000) << qint64(0) << qint64(5000);
-    QTest::newRow("tenth") << qint64(5000) << qint64(1'000'000) << qint64(10)
-                           << qint64(10'005'000);
+    QTest::newRow("tenth") << qint64(5000) << qint64(1'000'000) << qint64(10) << qint64(10'005'000);
     // A day of 1 ms readings: k x interval, not a sum of intervals.
-    QTest::newRow("a day at 1 ms") << qint64(0) << qint64(1'000'000) << qint64(86'400'000)
-                                   << qint64(86'400'000'000'000);
+    QTest::newRow("a day at 1 ms")
+        << qint64(0) << qint64(1'000'000) << qint64(86'400'000) << qint64(86'400'000'000'000);
     QTest::newRow("an interval of 0 counts as 1 ns")
         << qint64(100) << qint64(0) << qint64(7) << qint64(107);
     QTest::newRow("before the first") << qint64(100) << qint64(10) << qint64(-3) << qint64(100);
-    QTest::newRow("beyond 64 bits: never") << qint64(1) << qint64(1'000'000'000)
-                                            << qint64(most / 2) << most;
+    QTest::newRow("beyond 64 bits: never")
+        << qint64(1) << qint64(1'000'000'000) << qint64(most / 2) << most;
     QTest::newRow("a late start near the top") << most - 5 << qint64(10) << qint64(1) << most;
 }
 
@@ -92,9 +91,8 @@ void tst_vk7248cli_readingSchedule::next()
     QFETCH(qint64, last);
     QFETCH(qint64, now);
     QFETCH(qint64, end);
-    const schedule::Next n =
-        end < 0 ? schedule::next(1'000'000'000, 10'000'000, last, now)
-                : schedule::next(1'000'000'000, 10'000'000, last, now, end);
+    const schedule::Next n = end < 0 ? schedule::next(1'000'000'000, 10'000'000, last, now)
+                                     : schedule::next(1'000'000'000, 10'000'000, last, now, end);
     QTEST(qint64(n.reading), "reading");
     QTEST(qint64(n.dueNs), "due");
     QTEST(qint64(n.skipped), "skipped");
@@ -130,14 +128,14 @@ void tst_vk7248cli_readingSchedule::readingsWithin_data()
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<qint64>("interval");
     QTest::addColumn<qint64>("readings");
-    QTest::newRow("a second at 100 ms") << qint64(1'000'000'000) << qint64(100'000'000)
-                                        << qint64(10);
+    QTest::newRow("a second at 100 ms")
+        << qint64(1'000'000'000) << qint64(100'000'000) << qint64(10);
     QTest::newRow("not a whole number of intervals")
         << qint64(1'050'000'000) << qint64(100'000'000) << qint64(11);
     QTest::newRow("shorter than one interval") << qint64(5) << qint64(100) << qint64(1);
     QTest::newRow("no time") << qint64(0) << qint64(100) << qint64(0);
-    QTest::newRow("a minute at 1 ms") << qint64(60'000'000'000) << qint64(1'000'000)
-                                      << qint64(60'000);
+    QTest::newRow("a minute at 1 ms")
+        << qint64(60'000'000'000) << qint64(1'000'000) << qint64(60'000);
 }
 
 void tst_vk7248cli_readingSchedule::readingsWithin()

@@ -172,8 +172,7 @@ const QList<Claim> claims = {
     {"^vk7248-cli wait .*G3=0x00",
      [](const Result &r) {
          QCOMPARE(r.status, 5);
-         QVERIFY2(r.err.startsWith("vk7248-cli: timed out after 500 ms: G3=0x"),
-                  r.err.constData());
+         QVERIFY2(r.err.startsWith("vk7248-cli: timed out after 500 ms: G3=0x"), r.err.constData());
      }},
     {"^vk7248-cli acquire .*-o capture.vcd$",
      [](const Result &r) {
@@ -271,8 +270,8 @@ void tst_vk7248cli_readmeExamples::examplesRunAsWritten()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PATH", QFileInfo(QStringLiteral(VK7248CLI_PATH)).absolutePath() + ':' +
-                           env.value("PATH"));
+    env.insert("PATH",
+               QFileInfo(QStringLiteral(VK7248CLI_PATH)).absolutePath() + ':' + env.value("PATH"));
     // The built-in bench, with cards that remember from one example to the
     // next, as a user's would, in a state of this test's own.
     env.remove("SFP_BENCH_FILE");
@@ -294,14 +293,13 @@ void tst_vk7248cli_readmeExamples::examplesRunAsWritten()
         if (line.contains("until Ctrl+C")) {
             // Once the card plays, the user presses Ctrl+C.
             QTRY_VERIFY_WITH_TIMEOUT(
-                traceLines(folder.path()).mid(traced).join('\n').contains("vk7248_start"),
-                30000);
+                traceLines(folder.path()).mid(traced).join('\n').contains("vk7248_start"), 30000);
             QCOMPARE(::kill(-pid_t(shell.processId()), SIGINT), 0);
         }
         QVERIFY2(shell.waitForFinished(60000), qPrintable(line));
         Result r;
-        r.status = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode()
-                                                              : 128 + shell.exitCode();
+        r.status =
+            shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : 128 + shell.exitCode();
         r.out = shell.readAllStandardOutput();
         r.err = shell.readAllStandardError();
         r.ms = clock.elapsed();

@@ -152,11 +152,11 @@ void tst_vk7248cli_runCommands::acquireUsage_data()
         << QStringList{"--groups", "1",      "--scans", "10", "--clock",
                        "channel1", "--rate", "10k",     "-o", "-"}
         << 1 << QByteArray("vk7248-cli: --rate is for the internal clock only");
-    QTest::newRow("unknown format") << QStringList{"--groups", "1", "--scans", "10", "-o", "x.txt"}
-                                    << 1
-                                    << QByteArray("vk7248-cli: the output's format is not "
-                                                  "known: a name ending in .vcd or .csv, or "
-                                                  "--format vcd|csv\n");
+    QTest::newRow("unknown format")
+        << QStringList{"--groups", "1", "--scans", "10", "-o", "x.txt"} << 1
+        << QByteArray("vk7248-cli: the output's format is not "
+                      "known: a name ending in .vcd or .csv, or "
+                      "--format vcd|csv\n");
     QTest::newRow("missing folder")
         << QStringList{"--groups", "1", "--scans", "10", "-o", "/nonexistent-folder/x.csv"} << 1
         << QByteArray("vk7248-cli: cannot write \"/nonexistent-folder/x.csv\"");
@@ -454,13 +454,12 @@ void tst_vk7248cli_runCommands::outputTargets_data()
         << "pipe" << QStringList{"-o", "pipe", "--format", "csv"} << 0;
     QTest::newRow("a character device: written in place")
         << "device" << QStringList{"-o", "/dev/null", "--format", "vcd"} << 0;
-    QTest::newRow("standard output as VCD") << "stdout" << QStringList{"-o", "-", "--format", "vcd"}
-                                            << 0;
+    QTest::newRow("standard output as VCD")
+        << "stdout" << QStringList{"-o", "-", "--format", "vcd"} << 0;
     QTest::newRow("a folder: refused") << "folder" << QStringList{"-o", "folder.csv"} << 1;
-    QTest::newRow("a pipe without a format: refused")
-        << "pipe" << QStringList{"-o", "pipe"} << 1;
-    QTest::newRow("an unknown format") << "file"
-                                       << QStringList{"-o", "out.csv", "--format", "txt"} << 1;
+    QTest::newRow("a pipe without a format: refused") << "pipe" << QStringList{"-o", "pipe"} << 1;
+    QTest::newRow("an unknown format")
+        << "file" << QStringList{"-o", "out.csv", "--format", "txt"} << 1;
 }
 
 // -o as the tools people know: files are replaced whole (a new file in the
@@ -566,16 +565,15 @@ void tst_vk7248cli_runCommands::timeouts_data()
         cardBench().replace(R"("positions": 2,)", R"("positions": 2, "openLatencyMs": 60000,)");
     QTest::newRow("an acquisition on a clock that never ticks")
         << cardBench()
-        << QStringList{"acquire", "--groups", "1", "--scans", "100", "--clock", "channel2",
-                       "--timeout", "400ms", "-o", "kept.csv"}
+        << QStringList{"acquire",  "--groups",  "1",     "--scans", "100",     "--clock",
+                       "channel2", "--timeout", "400ms", "-o",      "kept.csv"}
         << QByteArray("vk7248-cli: timed out after 400 ms with 0 of 100 scans acquired; the "
                       "run was stopped and nothing was written\n")
         << QStringList{"vk7248_init", "vk7248_startPatternAcq", "vk7248_stopAsyncIO",
                        "vk7248_close"};
     QTest::newRow("a generation once on a clock that never ticks")
         << cardBench()
-        << QStringList{"generate", "2=aa55", "--once", "--clock", "motherboard", "--timeout",
-                       "0.4"}
+        << QStringList{"generate", "2=aa55", "--once", "--clock", "motherboard", "--timeout", "0.4"}
         << QByteArray("vk7248-cli: timed out after 400 ms with 0 of 20 scans played; the run "
                       "was stopped\n")
         << QStringList{"vk7248_init", "vk7248_startPatternGen", "vk7248_stopAsyncIO",
@@ -595,9 +593,8 @@ void tst_vk7248cli_runCommands::timeouts_data()
         << QByteArray("vk7248-cli: timed out after 400 ms while searching for cards\n")
         << QStringList{};
     QTest::newRow("a pipe nobody reads: the card is never opened")
-        << cardBench()
-        << QStringList{"acquire", "--groups", "1", "--scans", "10", "--timeout", "400ms", "-o",
-                       "pipe.csv"}
+        << cardBench() << QStringList{"acquire",   "--groups", "1",  "--scans", "10",
+                                      "--timeout", "400ms",    "-o", "pipe.csv"}
         << QByteArray("vk7248-cli: timed out after 400 ms waiting for a reader of \"")
         << QStringList{};
 }
@@ -672,8 +669,8 @@ void tst_vk7248cli_runCommands::progressOnATerminal()
     Tool tool(cardBench(R"(, "faults": [{"call": "vk7248_stopAsyncIO", "status": "VI_ERROR_TMO",
                                           "times": "always"}])"));
     tool.standardErrorFile = terminal;
-    QProcess *p = tool.start(QStringList{"generate"} +
-                             card({"1=aa55", "--seconds", "1", "--rate", "10k"}));
+    QProcess *p =
+        tool.start(QStringList{"generate"} + card({"1=aa55", "--seconds", "1", "--rate", "10k"}));
     QVERIFY(p->waitForStarted(30000));
     while (!p->waitForFinished(50))
         drain();
@@ -721,8 +718,8 @@ void tst_vk7248cli_runCommands::progressOnATerminal()
     endSegment();
     QVERIFY2(line.trimmed().isEmpty(), qPrintable(line)); // cleared at the end
     QVERIFY2(drawn.size() >= 3, qPrintable(QString::fromLatin1(screenBytes)));
-    QVERIFY2(drawn.first().contains(QRegularExpression(
-                 "^\\d+ of 10000 scans, (Armed|Post-Trig), \\d\\.\\d s left$")),
+    QVERIFY2(drawn.first().contains(
+                 QRegularExpression("^\\d+ of 10000 scans, (Armed|Post-Trig), \\d\\.\\d s left$")),
              qPrintable(drawn.first()));
     // The messages, whole, on lines of their own.
     QCOMPARE(finished.size(), 2);
@@ -739,10 +736,11 @@ void tst_vk7248cli_runCommands::secondsCountFromTheCardsStart()
 {
     simbench::SimBench &bench = simbench::SimBench::instance();
     std::string error;
-    QVERIFY2(bench.loadJson(cardBench().replace(R"("positions": 2,)",
-                                                R"("positions": 2, "callLatencyUs": 100000,)")
-                                .toStdString(),
-                            &error),
+    QVERIFY2(bench.loadJson(
+                 cardBench()
+                     .replace(R"("positions": 2,)", R"("positions": 2, "callLatencyUs": 100000,)")
+                     .toStdString(),
+                 &error),
              error.c_str());
     bench.useRealClock();
     vk7248cli_signals interrupts;

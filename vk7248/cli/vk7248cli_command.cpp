@@ -344,7 +344,8 @@ void vk7248cli_command::reportTimeout(const QString &what)
     if (m_timeoutReported)
         return;
     m_timeoutReported = true;
-    QString text = QStringLiteral("timed out after %1").arg(vk7248cli_parse::durationText(m_timeLimitNs));
+    QString text =
+        QStringLiteral("timed out after %1").arg(vk7248cli_parse::durationText(m_timeLimitNs));
     if (!what.isEmpty())
         text += (what.at(0).isPunct() ? QString() : QStringLiteral(" ")) + what;
     fail(TimedOut, text);

@@ -56,8 +56,7 @@ bool vk7248cli_logCommands::waitFor(int64_t dueNs)
     }
 }
 
-bool vk7248cli_logCommands::readGroups(vk7248fp_card *card, const QList<int> &groups,
-                                       int values[6])
+bool vk7248cli_logCommands::readGroups(vk7248fp_card *card, const QList<int> &groups, int values[6])
 {
     for (int g : groups) {
         int16_t value = 0;
@@ -123,7 +122,8 @@ int vk7248cli_logCommands::log(const QStringList &arguments)
         return status;
     std::optional<int> count;
     if (parser.isSet(QStringLiteral("count"))) {
-        count = parse::count(parser.value(QStringLiteral("count")), std::numeric_limits<int>::max());
+        count =
+            parse::count(parser.value(QStringLiteral("count")), std::numeric_limits<int>::max());
         if (!count)
             return usageError(parser, QStringLiteral("--count needs a whole number above 0"));
     }
@@ -181,8 +181,8 @@ int vk7248cli_logCommands::log(const QStringList &arguments)
                 break;
         } else {
             QString line = QStringLiteral("%1,%2,%3")
-                       .arg(next.reading)
-                       .arg(secondsText(at - start), utcText(wallStart + (at - start)));
+                               .arg(next.reading)
+                               .arg(secondsText(at - start), utcText(wallStart + (at - start)));
             for (int g : groups)
                 line += QLatin1Char(',') + hexByte(values[g - 1]);
             if (!writeOut(line + QLatin1Char('\n')))
@@ -229,8 +229,7 @@ int vk7248cli_logCommands::wait(const QStringList &arguments)
                                                      "VALUE within MASK)")
                                           .arg(word));
         if (groups.contains(term->group))
-            return usageError(parser,
-                              QStringLiteral("group %1 is given twice").arg(term->group));
+            return usageError(parser, QStringLiteral("group %1 is given twice").arg(term->group));
         terms << *term;
         groups << term->group;
     }
@@ -259,8 +258,9 @@ int vk7248cli_logCommands::wait(const QStringList &arguments)
             break;
         read = true;
         last = next.reading;
-        matched = std::all_of(terms.begin(), terms.end(),
-                              [&](const parse::GroupTerm &t) { return t.matches(values[t.group - 1]); });
+        matched = std::all_of(terms.begin(), terms.end(), [&](const parse::GroupTerm &t) {
+            return t.matches(values[t.group - 1]);
+        });
     }
     closeCard(session);
 
@@ -275,14 +275,15 @@ int vk7248cli_logCommands::wait(const QStringList &arguments)
             QJsonObject o;
             for (int g : groups)
                 o.insert(QString::number(g), values[g - 1]);
-            writeOut(QJsonDocument(QJsonObject{{QStringLiteral("time_s"),
-                                                double(matchedAt - start) / 1e9},
-                                               {QStringLiteral("groups"), o}})
+            writeOut(QJsonDocument(
+                         QJsonObject{{QStringLiteral("time_s"), double(matchedAt - start) / 1e9},
+                                     {QStringLiteral("groups"), o}})
                          .toJson(QJsonDocument::Compact) +
                      '\n');
         } else {
             writeOut(QStringLiteral("%1 after %2 s\n")
-                         .arg(seen.join(QLatin1Char(' ')), QString::number(double(matchedAt - start) / 1e9, 'f', 3)));
+                         .arg(seen.join(QLatin1Char(' ')),
+                              QString::number(double(matchedAt - start) / 1e9, 'f', 3)));
         }
     } else if (!signalled() && timeUp()) {
         reportTimeout(read ? QStringLiteral(": %1 (waiting for %2)")

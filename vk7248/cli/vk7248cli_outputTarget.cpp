@@ -64,8 +64,8 @@ bool vk7248cli_outputTarget::resolve(const QString &name, QString *problem)
         m_kind = Kind::InPlace;
         return true;
     }
-    const char *what = S_ISDIR(st.st_mode)   ? "it is a folder"
-                       : S_ISBLK(st.st_mode) ? "it is a block device"
+    const char *what = S_ISDIR(st.st_mode)    ? "it is a folder"
+                       : S_ISBLK(st.st_mode)  ? "it is a block device"
                        : S_ISSOCK(st.st_mode) ? "it is a socket"
                                               : "it is no file";
     *problem = cannotWrite(name, QString::fromLatin1(what));

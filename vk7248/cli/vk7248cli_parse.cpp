@@ -212,7 +212,8 @@ std::optional<GroupTerm> groupTerm(const QString &text)
     if (!g || parts->first.size() != 1)
         return std::nullopt;
     const int slash = parts->second.indexOf(QLatin1Char('/'));
-    const std::optional<int> value = byteValue(slash < 0 ? parts->second : parts->second.left(slash));
+    const std::optional<int> value =
+        byteValue(slash < 0 ? parts->second : parts->second.left(slash));
     const std::optional<int> mask =
         slash < 0 ? std::optional<int>(0xFF) : byteValue(parts->second.mid(slash + 1));
     if (!value || !mask || *mask == 0 || (*value & ~*mask) != 0)

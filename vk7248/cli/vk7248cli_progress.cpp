@@ -35,8 +35,7 @@ QString text(const Facts &facts)
 }
 
 std::optional<double> secondsLeft(int64_t scans, std::optional<int64_t> total, double scanRateHz,
-                                  std::optional<double> untilEnd,
-                                  std::optional<double> untilLimit)
+                                  std::optional<double> untilEnd, std::optional<double> untilLimit)
 {
     std::optional<double> left;
     const auto consider = [&left](double s) {

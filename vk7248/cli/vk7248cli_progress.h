@@ -31,8 +31,7 @@ QString text(const Facts &facts);
 // end and to the tool's time limit, whichever comes first; none when
 // nothing is known. Never below 0.
 std::optional<double> secondsLeft(int64_t scans, std::optional<int64_t> total, double scanRateHz,
-                                  std::optional<double> untilEnd,
-                                  std::optional<double> untilLimit);
+                                  std::optional<double> untilEnd, std::optional<double> untilLimit);
 
 // The bytes that put `text` in place of a line of `shownWidth` characters:
 // back to the line's start, the text, and blanks over what is left of the

@@ -172,8 +172,8 @@ bool vk7248cli_runCommands::watch(vk7248fp_patternRun &run, const Watch &limits)
         facts.scans = p.scans;
         facts.total = limits.total;
         facts.state = vk7248fp_patternRun::stateName(p.state);
-        facts.secondsLeft = vk7248cli_progress::secondsLeft(p.scans, limits.total,
-                                                            limits.scanRateHz, untilEnd, untilLimit);
+        facts.secondsLeft = vk7248cli_progress::secondsLeft(
+            p.scans, limits.total, limits.scanRateHz, untilEnd, untilLimit);
         showProgress(vk7248cli_progress::text(facts));
     });
     if (terminal)

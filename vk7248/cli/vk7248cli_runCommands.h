@@ -30,9 +30,9 @@ private:
     void listen(vk7248fp_patternRun &run);
     // What the progress line and the time limits of a run go by.
     struct Watch {
-        double seconds = 0.0;          // --seconds: how long the card plays (0: no limit)
-        std::optional<int64_t> total;  // scans the run is over after, when known
-        double scanRateHz = 0.0;       // 0: not known (an external clock)
+        double seconds = 0.0;         // --seconds: how long the card plays (0: no limit)
+        std::optional<int64_t> total; // scans the run is over after, when known
+        double scanRateHz = 0.0;      // 0: not known (an external clock)
     };
     // Runs until the run is over, stopping it `seconds` after the card
     // started, at the time limit or on a signal; reports reach standard
