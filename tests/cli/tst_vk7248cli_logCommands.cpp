@@ -326,7 +326,8 @@ void tst_vk7248cli_logCommands::logEndsOnCtrlC()
     QCOMPARE(::kill(pid_t(tool.pid()), SIGINT), 0);
     const Outcome o = tool.finish();
     QCOMPARE(o.status, 130);
-    QCOMPARE(o.err, QByteArray());
+    // Nothing, or on a busy machine how many readings were skipped.
+    QVERIFY2(o.err.isEmpty() || o.err.contains(" readings were skipped: "), o.err.constData());
     QVERIFY(o.out.startsWith("reading,time_s,utc,G1,G2,G3,G4,G5,G6\n0,"));
     const QStringList trace = tool.trace();
     QCOMPARE(trace.size(), 2);
