@@ -14,10 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 namespace st = vk7248fp_statusText;
 

@@ -6,11 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 class QCommandLineParser;
 class vk7248cli_session;
@@ -122,7 +121,6 @@ protected:
     bool signalled() const;
     // The time limit has passed; nothing is reported.
     bool timeUp() const;
-    bool hasTimeLimit() const { return m_timeLimitNs > 0; }
     // Nanoseconds left to the limit (none without one; 0 once passed).
     std::optional<int64_t> timeLeftNs() const;
     // Reports the timeout, once: "timed out after 2 s" and `what`.

@@ -191,7 +191,7 @@ int vk7248cli_logCommands::log(const QStringList &arguments)
     }
     closeCard(session);
     if (!signalled() && timeUp())
-        reportTimeout(QStringLiteral("after %1 readings").arg(made));
+        reportTimeout(QStringLiteral("with %1 readings made").arg(made));
     if (skipped > 0 && !outputPipeBroken())
         message(QStringLiteral("%1 of %2 readings were skipped: the card or the machine was "
                                "late by more than the interval")
