@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sys/prctl.h>
 
 namespace parse = vk7248cli_parse;
 namespace schedule = vk7248cli_readingSchedule;
@@ -148,6 +149,9 @@ int vk7248cli_logCommands::log(const QStringList &arguments)
             header += QStringLiteral(",G%1").arg(g);
         writeOut(header + QLatin1Char('\n'));
     }
+    // The system may wake a sleeper up to its timer slack late (50 us by
+    // default): at 1 ms that is a twentieth of the interval given away.
+    ::prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     // One start on both clocks: the schedule's, and the calendar's for the
     // utc column, so the two never disagree about a reading's time.
     const int64_t start = nowNs();
