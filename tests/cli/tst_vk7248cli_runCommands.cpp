@@ -454,6 +454,8 @@ void tst_vk7248cli_runCommands::outputTargets_data()
         << "pipe" << QStringList{"-o", "pipe", "--format", "csv"} << 0;
     QTest::newRow("a character device: written in place")
         << "device" << QStringList{"-o", "/dev/null", "--format", "vcd"} << 0;
+    QTest::newRow("/dev/stdout: the very descriptor, appending where the shell appends")
+        << "appended" << QStringList{"-o", "/dev/stdout", "--format", "csv"} << 0;
     QTest::newRow("standard output as VCD")
         << "stdout" << QStringList{"-o", "-", "--format", "vcd"} << 0;
     QTest::newRow("a folder: refused") << "folder" << QStringList{"-o", "folder.csv"} << 1;
@@ -489,6 +491,13 @@ void tst_vk7248cli_runCommands::outputTargets()
         QCOMPARE(::symlink("made.vcd", at("dangling.vcd")), 0);
     if (kind == "folder")
         QCOMPARE(::mkdir(at("folder.csv"), 0700), 0);
+    if (kind == "appended") {
+        QFile f(tool.path("all.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier capture\n");
+        f.close();
+        tool.redirect = QStringLiteral(">>'%1'").arg(tool.path("all.csv"));
+    }
     QByteArray piped;
     std::thread reader;
     if (kind == "pipe") {
@@ -549,6 +558,12 @@ void tst_vk7248cli_runCommands::outputTargets()
     } else if (kind == "device") {
         QCOMPARE(::stat("/dev/null", &st), 0);
         QVERIFY(S_ISCHR(st.st_mode));
+    } else if (kind == "appended") {
+        QFile f(tool.path("all.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        QVERIFY(all.startsWith("an earlier capture\n# vk7248-cli"));
+        QCOMPARE(all.count('\n'), 53);
     } else if (kind == "stdout") {
         QVERIFY(o.out.startsWith("$date"));
         QVERIFY(o.out.contains("$var wire 1 "));

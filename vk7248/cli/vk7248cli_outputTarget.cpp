@@ -1,7 +1,9 @@
 #include "vk7248cli_outputTarget.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,12 +33,47 @@ bool vk7248cli_outputTarget::resolve(const QString &name, QString *problem)
 {
     m_name = name;
     m_path = name;
+    m_descriptor = -1;
     if (name == QLatin1String("-")) {
         m_kind = Kind::StandardOutput;
         return true;
     }
-    // Each link in turn, so that a link to a name not there yet gives that
-    // name (created, as a shell's ">" does), not the link replaced.
+    // A descriptor named as a file is that descriptor, written where it
+    // stands (a ">>" of the shell keeps appending): not a file reopened
+    // from its start, nor replaced.
+    static const QRegularExpression descriptorName(
+        QStringLiteral("^(?:/dev/(stdout|stderr)|/dev/fd/(\\d{1,9})|/proc/self/fd/(\\d{1,9}))$"));
+    const QRegularExpressionMatch d = descriptorName.match(name);
+    if (d.hasMatch()) {
+        m_kind = Kind::InPlace;
+        m_descriptor = d.captured(1) == QLatin1String("stdout") ? 1
+                       : d.captured(1) == QLatin1String("stderr")
+                           ? 2
+                           : (d.captured(2) + d.captured(3)).toInt();
+        return true;
+    }
+    struct stat st = {};
+    // What the name stands for, the links followed by the system.
+    if (::stat(QFile::encodeName(name).constData(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+            m_kind = Kind::InPlace;
+            return true;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            const char *what = S_ISDIR(st.st_mode)    ? "it is a folder"
+                               : S_ISBLK(st.st_mode)  ? "it is a block device"
+                               : S_ISSOCK(st.st_mode) ? "it is a socket"
+                                                      : "it is no file";
+            *problem = cannotWrite(name, QString::fromLatin1(what));
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        *problem = cannotWrite(name, systemText(errno));
+        return false;
+    }
+    // A file, or a name not there yet: replaced whole where the links lead,
+    // one link at a time, so that a link to a name not there yet gives that
+    // name (made, as a shell's ">" makes it), never the link replaced.
     QFileInfo info(name);
     int links = 0;
     while (info.isSymLink()) {
@@ -46,35 +83,23 @@ bool vk7248cli_outputTarget::resolve(const QString &name, QString *problem)
         }
         info.setFile(info.symLinkTarget());
     }
+    m_kind = Kind::ReplacedFile;
     m_path = info.filePath();
-    struct stat st = {};
-    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) {
-        if (errno == ENOENT) {
-            m_kind = Kind::ReplacedFile;
-            return true;
-        }
-        *problem = cannotWrite(name, systemText(errno));
-        return false;
-    }
-    if (S_ISREG(st.st_mode)) {
-        m_kind = Kind::ReplacedFile;
-        return true;
-    }
-    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
-        m_kind = Kind::InPlace;
-        return true;
-    }
-    const char *what = S_ISDIR(st.st_mode)    ? "it is a folder"
-                       : S_ISBLK(st.st_mode)  ? "it is a block device"
-                       : S_ISSOCK(st.st_mode) ? "it is a socket"
-                                              : "it is no file";
-    *problem = cannotWrite(name, QString::fromLatin1(what));
-    return false;
+    return true;
 }
 
 vk7248cli_outputTarget::Outcome vk7248cli_outputTarget::open(const std::function<bool()> &giveUp,
                                                              QString *problem)
 {
+    if (m_descriptor >= 0) {
+        // The same open file (its offset, its append mode), left blocking:
+        // its flags are shared with whoever else holds it.
+        m_fd = ::fcntl(m_descriptor, F_DUPFD_CLOEXEC, 3);
+        if (m_fd >= 0)
+            return Outcome::Done;
+        *problem = cannotWrite(m_name, systemText(errno));
+        return Outcome::Failed;
+    }
     const QByteArray path = QFile::encodeName(m_path);
     for (;;) {
         // Not blocking: a pipe without a reader answers at once (ENXIO),

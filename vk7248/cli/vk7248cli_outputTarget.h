@@ -11,7 +11,9 @@
 // regular file, or a name not there yet, is replaced whole once everything
 // is written (vk7248fp_captureFile::save), or kept as it was; a named pipe
 // or a character device is written in place, as the bytes come, never
-// replaced by a file. A folder, a block device or a socket is refused.
+// replaced by a file; so is a descriptor named as a file (/dev/stdout,
+// /dev/fd/N), through that very descriptor. A folder, a block device or a
+// socket is refused.
 class vk7248cli_outputTarget
 {
 public:
@@ -44,6 +46,7 @@ private:
     Kind m_kind = Kind::StandardOutput;
     QString m_name;
     QString m_path;
+    int m_descriptor = -1; // a descriptor named as a file
     int m_fd = -1;
 };
 
