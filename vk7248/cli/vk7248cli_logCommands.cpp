@@ -178,7 +178,8 @@ int vk7248cli_logCommands::log(const QStringList &arguments)
             for (int g : groups)
                 read.insert(QString::number(g), values[g - 1]);
             const QJsonObject o{{QStringLiteral("reading"), qint64(next.reading)},
-                                {QStringLiteral("time_s"), double(at - start) / 1e9},
+                                // To the microsecond, as in CSV.
+                                {QStringLiteral("time_s"), double((at - start) / 1000) / 1e6},
                                 {QStringLiteral("utc"), utcText(wallStart + (at - start))},
                                 {QStringLiteral("groups"), read}};
             if (!writeOut(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n'))
