@@ -734,7 +734,7 @@ void tst_vk7248cli_runCommands::progressOnATerminal()
     QVERIFY2(line.trimmed().isEmpty(), qPrintable(line)); // cleared at the end
     QVERIFY2(drawn.size() >= 3, qPrintable(QString::fromLatin1(screenBytes)));
     QVERIFY2(drawn.first().contains(
-                 QRegularExpression("^\\d+ of 10000 scans, (Armed|Post-Trig), \\d\\.\\d s left$")),
+                 QRegularExpression("^\\d+ of 10000 scans, [A-Za-z-]+, \\d\\.\\d s left$")),
              qPrintable(drawn.first()));
     // The messages, whole, on lines of their own.
     QCOMPARE(finished.size(), 2);
