@@ -170,32 +170,37 @@ void tst_vk7248cli_parse::countAndSeconds()
 void tst_vk7248cli_parse::duration_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("ns"); // -1: refused
-    QTest::newRow("milliseconds") << "500ms" << qint64(500'000'000);
-    QTest::newRow("seconds") << "2s" << qint64(2'000'000'000);
-    QTest::newRow("bare number: seconds") << "1.5" << qint64(1'500'000'000);
-    QTest::newRow("minute") << "1m" << qint64(60'000'000'000);
-    QTest::newRow("hour") << "2h" << qint64(7'200'000'000'000);
-    QTest::newRow("microseconds") << "250us" << qint64(250'000);
-    QTest::newRow("blank before the unit, upper case") << " 10 MS " << qint64(10'000'000);
-    QTest::newRow("fraction of a millisecond") << "0.5ms" << qint64(500'000);
-    QTest::newRow("exponent") << "1e3ms" << qint64(1'000'000'000);
-    QTest::newRow("zero") << "0" << qint64(-1);
-    QTest::newRow("negative") << "-2s" << qint64(-1);
-    QTest::newRow("unit alone") << "ms" << qint64(-1);
-    QTest::newRow("unknown unit") << "2d" << qint64(-1);
-    QTest::newRow("two units") << "1m30s" << qint64(-1);
-    QTest::newRow("not a number") << "soon" << qint64(-1);
-    QTest::newRow("infinite") << "inf" << qint64(-1);
-    QTest::newRow("beyond 10^7 s") << "200000m" << qint64(-1);
-    QTest::newRow("below a nanosecond") << "0.0001us" << qint64(-1);
+    QTest::addColumn<qint64>("ns");     // -1: refused
+    QTest::addColumn<QString>("shown"); // how a message names it
+    QTest::newRow("milliseconds") << "500ms" << qint64(500'000'000) << QString("500 ms");
+    QTest::newRow("seconds") << "2s" << qint64(2'000'000'000) << QString("2 s");
+    QTest::newRow("bare number: seconds") << "1.5" << qint64(1'500'000'000) << QString("1.5 s");
+    QTest::newRow("minute") << "1m" << qint64(60'000'000'000) << QString("60 s");
+    QTest::newRow("hour") << "2h" << qint64(7'200'000'000'000) << QString("7200 s");
+    QTest::newRow("microseconds") << "250us" << qint64(250'000) << QString("250 us");
+    QTest::newRow("blank before the unit, upper case")
+        << " 10 MS " << qint64(10'000'000) << QString("");
+    QTest::newRow("fraction of a millisecond") << "0.5ms" << qint64(500'000) << QString("500 us");
+    QTest::newRow("exponent") << "1e3ms" << qint64(1'000'000'000) << QString("");
+    QTest::newRow("zero") << "0" << qint64(-1) << QString("");
+    QTest::newRow("negative") << "-2s" << qint64(-1) << QString("");
+    QTest::newRow("unit alone") << "ms" << qint64(-1) << QString("");
+    QTest::newRow("unknown unit") << "2d" << qint64(-1) << QString("");
+    QTest::newRow("two units") << "1m30s" << qint64(-1) << QString("");
+    QTest::newRow("not a number") << "soon" << qint64(-1) << QString("");
+    QTest::newRow("infinite") << "inf" << qint64(-1) << QString("");
+    QTest::newRow("beyond 10^7 s") << "200000m" << qint64(-1) << QString("");
+    QTest::newRow("below a nanosecond") << "0.0001us" << qint64(-1) << QString("");
 }
 
 void tst_vk7248cli_parse::duration()
 {
     QFETCH(QString, text);
     QFETCH(qint64, ns);
+    QFETCH(QString, shown);
     QCOMPARE(qint64(parse::duration(text).value_or(-1)), ns);
+    if (!shown.isEmpty())
+        QCOMPARE(parse::durationText(ns), shown);
 }
 
 void tst_vk7248cli_parse::groupTerm_data()
