@@ -56,6 +56,10 @@ public:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("SFP_BENCH_STATE"), state);
         process->setProcessEnvironment(env);
+        if (!workingDirectory.isEmpty())
+            process->setWorkingDirectory(workingDirectory);
+        if (!standardErrorFile.isEmpty())
+            process->setStandardErrorFile(standardErrorFile, QIODevice::Append);
         if (redirect.isEmpty()) {
             process->start(QStringLiteral(VK7248CLI_PATH), arguments);
         } else {
@@ -75,6 +79,11 @@ public:
     void shareState() { state = path(QStringLiteral("state.json")); }
     // Shell redirections of the tool's streams, e.g. ">/dev/full"; empty: none.
     QString redirect;
+    // Where the tool runs; empty: where the test does.
+    QString workingDirectory;
+    // A file (a terminal) that takes the tool's standard error; empty: read
+    // by the test.
+    QString standardErrorFile;
     // SFP_BENCH_STATE for the tool: a bench private to each run of the
     // tool unless the test shares one, however the test itself was started.
     QString state = QStringLiteral("none");

@@ -282,7 +282,8 @@ void tst_vk7248cli_cardCommands::usageErrorIsOneLine()
 void tst_vk7248cli_cardCommands::helpListsNoIgnoredOption()
 {
     Tool tool;
-    for (const char *command : {"list", "info", "dir", "read", "write", "acquire", "generate"}) {
+    for (const char *command :
+         {"list", "info", "dir", "read", "write", "log", "wait", "acquire", "generate"}) {
         const Outcome help = tool.run({command, "--help"});
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.startsWith(QByteArray("Usage: vk7248-cli ") + command + " [options]"));

@@ -68,7 +68,8 @@ void tst_vk7248cli_completion::commands()
 void tst_vk7248cli_completion::options_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *c : {"list", "info", "dir", "read", "write", "acquire", "generate"})
+    for (const char *c :
+         {"list", "info", "dir", "read", "write", "log", "wait", "acquire", "generate"})
         QTest::newRow(c) << QString::fromLatin1(c);
 }
 
@@ -105,6 +106,11 @@ void tst_vk7248cli_completion::values_data()
                                   << QStringList{"1=incremental"};
     QTest::newRow("pattern option")
         << QStringList{"generate", "--pattern", "6=a"} << QStringList{"6=aa55"};
+    QTest::newRow("format") << QStringList{"acquire", "--format", ""}
+                            << QStringList{"csv", "sr", "vcd"};
+    QTest::newRow("logged groups") << QStringList{"log", "-c", "1", "5"} << QStringList{"5"};
+    QTest::newRow("wait term") << QStringList{"wait", "G3"} << QStringList{"G3="};
+    QTest::newRow("a time is typed") << QStringList{"wait", "--timeout", ""} << QStringList{};
     QTest::newRow("a descriptor is typed") << QStringList{"info", "-a", ""} << QStringList{};
     QTest::newRow("unknown command") << QStringList{"erase", "-"} << QStringList{};
 }

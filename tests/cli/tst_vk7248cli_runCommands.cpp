@@ -3,10 +3,22 @@
 // for a time and from a file (the rate it plays said in every case), and
 // the exit statuses of a run that fails or underruns.
 #include "CliTestSupport.h"
+#include "SimBench.h"
+#include "vk7248cli_runCommands.h"
+#include "vk7248cli_signals.h"
 #include "vk7248fp_loadedPattern.h"
 #include "vk7248fp_patternFile.h"
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace clitest;
 
@@ -53,6 +65,12 @@ private slots:
     void unreadCaptureKeepsTheFile();
     void failingCallsOfTheSessionAreReported_data();
     void failingCallsOfTheSessionAreReported();
+    void outputTargets_data();
+    void outputTargets();
+    void timeouts_data();
+    void timeouts();
+    void progressOnATerminal();
+    void secondsCountFromTheCardsStart();
 };
 
 // Group 1 reads 0x3C throughout; group 5 counts once every 10 us, so at
@@ -139,8 +157,11 @@ void tst_vk7248cli_runCommands::acquireUsage_data()
         << QStringList{"--groups", "1",      "--scans", "10", "--clock",
                        "channel1", "--rate", "10k",     "-o", "-"}
         << 1 << QByteArray("vk7248-cli: --rate is for the internal clock only");
-    QTest::newRow("unknown format") << QStringList{"--groups", "1", "--scans", "10", "-o", "x.txt"}
-                                    << 1 << QByteArray("vk7248-cli: the output file must end in");
+    QTest::newRow("unknown format")
+        << QStringList{"--groups", "1", "--scans", "10", "-o", "x.txt"} << 1
+        << QByteArray("vk7248-cli: the output's format is not "
+                      "known: a name ending in .vcd, .csv or .sr, or "
+                      "--format vcd|csv|sr\n");
     QTest::newRow("missing folder")
         << QStringList{"--groups", "1", "--scans", "10", "-o", "/nonexistent-folder/x.csv"} << 1
         << QByteArray("vk7248-cli: cannot write \"/nonexistent-folder/x.csv\"");
@@ -514,6 +535,337 @@ void tst_vk7248cli_runCommands::failingCallsOfTheSessionAreReported()
         QCOMPARE(o.out, QByteArray("0x3C\n"));
     if (words.first() == "acquire")
         QVERIFY(o.out.contains("scan,time_s,G1"));
+}
+
+void tst_vk7248cli_runCommands::outputTargets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a file, replaced whole") << "file" << QStringList{"-o", "out.csv"} << 0;
+    QTest::newRow("a link: its target replaced, the link kept")
+        << "link" << QStringList{"-o", "link.csv"} << 0;
+    QTest::newRow("a link to a name not there yet: the name made")
+        << "dangling link" << QStringList{"-o", "dangling.vcd"} << 0;
+    QTest::newRow("a named pipe: written in place, as the reader reads")
+        << "pipe" << QStringList{"-o", "pipe", "--format", "csv"} << 0;
+    QTest::newRow("a character device: written in place")
+        << "device" << QStringList{"-o", "/dev/null", "--format", "vcd"} << 0;
+    QTest::newRow("/dev/stdout: the very descriptor, appending where the shell appends")
+        << "appended" << QStringList{"-o", "/dev/stdout", "--format", "csv"} << 0;
+    QTest::newRow("standard output as VCD")
+        << "stdout" << QStringList{"-o", "-", "--format", "vcd"} << 0;
+    QTest::newRow("a folder: refused") << "folder" << QStringList{"-o", "folder.csv"} << 1;
+    QTest::newRow("a pipe without a format: refused") << "pipe" << QStringList{"-o", "pipe"} << 1;
+    QTest::newRow("an unknown format")
+        << "file" << QStringList{"-o", "out.csv", "--format", "txt"} << 1;
+}
+
+// -o as the tools people know: files are replaced whole (a new file in the
+// old one's place), links followed, pipes and devices written in place and
+// left what they are.
+void tst_vk7248cli_runCommands::outputTargets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    Tool tool;
+    const QByteArray folder = QFile::encodeName(tool.path(QString()));
+    const auto at = [&](const char *name) { return folder + '/' + name; };
+    ino_t before = 0;
+    struct stat st = {};
+    if (kind == "file" || kind == "link") {
+        QFile f(tool.path("out.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier capture\n");
+        f.close();
+        QCOMPARE(::stat(at("out.csv"), &st), 0);
+        before = st.st_ino;
+        if (kind == "link")
+            QCOMPARE(::symlink("out.csv", at("link.csv")), 0);
+    }
+    if (kind == "dangling link")
+        QCOMPARE(::symlink("made.vcd", at("dangling.vcd")), 0);
+    if (kind == "folder")
+        QCOMPARE(::mkdir(at("folder.csv"), 0700), 0);
+    if (kind == "appended") {
+        QFile f(tool.path("all.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier capture\n");
+        f.close();
+        tool.redirect = QStringLiteral(">>'%1'").arg(tool.path("all.csv"));
+    }
+    QByteArray piped;
+    std::thread reader;
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(at("pipe"), 0600), 0);
+        if (status == 0)
+            reader = std::thread([&piped, path = at("pipe")] {
+                // Blocks until the tool opens its end, then reads to the end.
+                const int fd = ::open(path.constData(), O_RDONLY);
+                char buffer[4096];
+                ssize_t n = 0;
+                while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+                    piped.append(buffer, int(n));
+                if (fd >= 0)
+                    ::close(fd);
+            });
+    }
+    QStringList arguments =
+        QStringList{"acquire"} + card({"--groups", "1", "--scans", "50", "--rate", "100k"}) + words;
+    tool.workingDirectory = tool.path(QString());
+    const Outcome o = tool.run(arguments);
+    if (reader.joinable())
+        reader.join();
+    QVERIFY2(o.status == status, o.err.constData());
+    if (status != 0) {
+        QVERIFY2(o.err.startsWith("vk7248-cli: "), o.err.constData());
+        QCOMPARE(o.err.count('\n'), kind == "pipe" || words.contains("txt") ? 2 : 1);
+        QVERIFY(tool.trace().isEmpty()); // refused before the card was opened
+        if (kind == "pipe") {
+            QCOMPARE(::lstat(at("pipe"), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        }
+        return;
+    }
+    QCOMPARE(o.err, QByteArray());
+    const auto loads = [](const QString &path) {
+        vk7248fp_loadedPattern loaded;
+        QString error;
+        return vk7248fp_patternFile::load(path, &loaded, &error) && loaded.scans == 50;
+    };
+    if (kind == "file" || kind == "link") {
+        QVERIFY(loads(tool.path("out.csv")));
+        QCOMPARE(::stat(at("out.csv"), &st), 0);
+        QVERIFY(st.st_ino != before); // a new file took the old one's name
+        if (kind == "link") {
+            QCOMPARE(::lstat(at("link.csv"), &st), 0);
+            QVERIFY(S_ISLNK(st.st_mode));
+        }
+        QCOMPARE(QDir(tool.path(QString())).entryList(QDir::Files).filter("out.csv").size(), 1);
+    } else if (kind == "dangling link") {
+        QVERIFY(loads(tool.path("made.vcd")));
+        QCOMPARE(::lstat(at("dangling.vcd"), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+    } else if (kind == "pipe") {
+        QVERIFY(piped.contains("\nscan,time_s,G1\n0,0,0x3C\n"));
+        QCOMPARE(piped.count('\n'), 52);
+        QCOMPARE(::lstat(at("pipe"), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else if (kind == "device") {
+        QCOMPARE(::stat("/dev/null", &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
+    } else if (kind == "appended") {
+        QFile f(tool.path("all.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        QVERIFY(all.startsWith("an earlier capture\n# vk7248-cli"));
+        QCOMPARE(all.count('\n'), 53);
+    } else if (kind == "stdout") {
+        QVERIFY(o.out.startsWith("$date"));
+        QVERIFY(o.out.contains("$var wire 1 "));
+    }
+}
+
+void tst_vk7248cli_runCommands::timeouts_data()
+{
+    QTest::addColumn<QByteArray>("bench");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QStringList>("calls"); // what the trace shows, in order
+    const QByteArray slowOpen =
+        cardBench().replace(R"("positions": 2,)", R"("positions": 2, "openLatencyMs": 60000,)");
+    QTest::newRow("an acquisition on a clock that never ticks")
+        << cardBench()
+        << QStringList{"acquire",  "--groups",  "1",     "--scans", "100",     "--clock",
+                       "channel2", "--timeout", "400ms", "-o",      "kept.csv"}
+        << QByteArray("vk7248-cli: timed out after 400 ms with 0 of 100 scans acquired; the "
+                      "run was stopped and nothing was written\n")
+        << QStringList{"vk7248_init", "vk7248_startPatternAcq", "vk7248_stopAsyncIO",
+                       "vk7248_close"};
+    QTest::newRow("a generation once on a clock that never ticks")
+        << cardBench()
+        << QStringList{"generate", "2=aa55", "--once", "--clock", "motherboard", "--timeout", "0.4"}
+        << QByteArray("vk7248-cli: timed out after 400 ms with 0 of 20 scans played; the run "
+                      "was stopped\n")
+        << QStringList{"vk7248_init", "vk7248_startPatternGen", "vk7248_stopAsyncIO",
+                       "vk7248_close"};
+    QTest::newRow("a generation longer than the limit")
+        << cardBench() << QStringList{"generate", "2=aa55", "--seconds", "30", "--timeout", "400ms"}
+        << QByteArray("vk7248-cli: timed out after 400 ms with ")
+        << QStringList{"vk7248_init", "vk7248_startPatternGen", "vk7248_stopAsyncIO",
+                       "vk7248_close"};
+    QTest::newRow("an open that takes longer: ends at once")
+        << slowOpen << QStringList{"read", "--timeout", "400ms"}
+        << QByteArray("vk7248-cli: timed out after 400 ms while FC 1 on VXI0::3::INSTR was "
+                      "opening\n")
+        << QStringList{};
+    QTest::newRow("a search that takes longer: ends at once")
+        << slowOpen << QStringList{"list", "--timeout", "400ms"}
+        << QByteArray("vk7248-cli: timed out after 400 ms while searching for cards\n")
+        << QStringList{};
+    QTest::newRow("a pipe nobody reads: the card is never opened")
+        << cardBench() << QStringList{"acquire",   "--groups", "1",  "--scans", "10",
+                                      "--timeout", "400ms",    "-o", "pipe.csv"}
+        << QByteArray("vk7248-cli: timed out after 400 ms waiting for a reader of \"")
+        << QStringList{};
+}
+
+// Nothing waits forever: at the limit a run is stopped on the card and the
+// session closed (an open or a search in the driver's hands ends the tool
+// at once), and the tool ends with 5, in plain words or as JSON.
+void tst_vk7248cli_runCommands::timeouts()
+{
+    QFETCH(QByteArray, bench);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    QFETCH(QStringList, calls);
+    for (const bool json : {false, true}) {
+        Tool tool(bench);
+        QFile kept(tool.path("kept.csv"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("an earlier capture\n");
+        kept.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(tool.path("pipe.csv")).constData(), 0600), 0);
+        QStringList words = arguments;
+        for (QString &w : words)
+            if (w.endsWith(".csv"))
+                w = tool.path(w);
+        if (words.first() != "list")
+            words += card();
+        if (json)
+            words << "--json";
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome o = tool.run(words);
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(o.status, 5);
+        QVERIFY2(ms >= 400 && ms < 20000, qPrintable(QString::number(ms)));
+        QCOMPARE(o.out, QByteArray());
+        if (json) {
+            const QJsonObject e = QJsonDocument::fromJson(o.err).object().value("error").toObject();
+            QCOMPARE(e.value("exit").toInt(), 5);
+            QVERIFY(("vk7248-cli: " + e.value("text").toString().toUtf8() + "\n").startsWith(err));
+        } else {
+            QVERIFY2(o.err.startsWith(err), o.err.constData());
+        }
+        QStringList seen;
+        for (const QString &line : tool.trace())
+            seen << line.section(' ', 0, 0);
+        QCOMPARE(seen, calls);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an earlier capture\n"));
+        kept.close();
+    }
+}
+
+// On a terminal the run's progress is one line drawn over itself, with the
+// scans of the total and the time left, never leaving a character of a
+// longer line behind, and cleared before each message and at the end.
+void tst_vk7248cli_runCommands::progressOnATerminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString terminal = QString::fromLatin1(::ptsname(master));
+    QVERIFY(::fcntl(master, F_SETFL, O_NONBLOCK) == 0);
+    QByteArray screenBytes;
+    const auto drain = [&] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            screenBytes.append(buffer, int(n));
+    };
+
+    // A card that refuses the stop: its reports come while the line shows.
+    Tool tool(cardBench(R"(, "faults": [{"call": "vk7248_stopAsyncIO", "status": "VI_ERROR_TMO",
+                                          "times": "always"}])"));
+    tool.standardErrorFile = terminal;
+    QProcess *p =
+        tool.start(QStringList{"generate"} + card({"1=aa55", "--seconds", "1", "--rate", "10k"}));
+    QVERIFY(p->waitForStarted(30000));
+    while (!p->waitForFinished(50))
+        drain();
+    drain();
+    ::close(master);
+    QCOMPARE(p->exitCode(), 3);
+
+    // What a terminal shows, line by line.
+    QStringList finished;
+    QString line;
+    int column = 0;
+    QStringList drawn;
+    QString segment;
+    bool checkSegment = false;
+    const auto endSegment = [&] {
+        // Each redraw leaves exactly its own text on the line.
+        if (checkSegment && !segment.trimmed().isEmpty())
+            drawn << segment.trimmed();
+        if (checkSegment && !segment.trimmed().isEmpty())
+            QCOMPARE(line.trimmed(), segment.trimmed());
+        segment.clear();
+    };
+    for (const char c : screenBytes) {
+        if (c == '\r') {
+            endSegment();
+            checkSegment = true;
+            column = 0;
+            continue;
+        }
+        if (c == '\n') {
+            checkSegment = false;
+            segment.clear();
+            finished << line;
+            line.clear();
+            column = 0;
+            continue;
+        }
+        segment += QLatin1Char(c);
+        if (column == line.size())
+            line += QLatin1Char(c);
+        else
+            line[column] = QLatin1Char(c);
+        ++column;
+    }
+    endSegment();
+    QVERIFY2(line.trimmed().isEmpty(), qPrintable(line)); // cleared at the end
+    QVERIFY2(drawn.size() >= 3, qPrintable(QString::fromLatin1(screenBytes)));
+    QVERIFY2(drawn.first().contains(
+                 QRegularExpression("^\\d+ of 10000 scans, [A-Za-z-]+, \\d\\.\\d s left$")),
+             qPrintable(drawn.first()));
+    // The messages, whole, on lines of their own.
+    QCOMPARE(finished.size(), 2);
+    QVERIFY2(finished[0].startsWith("vk7248-cli: vk7248_stopAsyncIO (d_vi, 0) failed due to"),
+             qPrintable(finished[0]));
+    QVERIFY2(finished[1].startsWith("vk7248-cli: the card did not confirm the stop"),
+             qPrintable(finished[1]));
+}
+
+// --seconds counts from the card's start: a card whose every call takes
+// 100 ms starts playing three calls after the run begins, and still plays
+// for the whole time asked.
+void tst_vk7248cli_runCommands::secondsCountFromTheCardsStart()
+{
+    simbench::SimBench &bench = simbench::SimBench::instance();
+    std::string error;
+    QVERIFY2(bench.loadJson(
+                 cardBench()
+                     .replace(R"("positions": 2,)", R"("positions": 2, "callLatencyUs": 100000,)")
+                     .toStdString(),
+                 &error),
+             error.c_str());
+    bench.useRealClock();
+    vk7248cli_signals interrupts;
+    FILE *out = std::tmpfile();
+    FILE *err = std::tmpfile();
+    vk7248cli_runCommands runs(out, err, &interrupts);
+    const int status = runs.generate(QStringList{"vk7248-cli", "generate"} +
+                                     card({"1=aa55", "--seconds", "0.3", "--rate", "10k"}));
+    std::fclose(out);
+    std::fclose(err);
+    QCOMPARE(status, 0);
+    const size_t played = bench.recordedOutput("VXI0::3::INSTR", 1, 1).size();
+    QVERIFY2(played >= 3000, qPrintable(QString::number(played)));
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248cli_runCommands)

@@ -1,6 +1,8 @@
-// The card without a window: list, info, dir, read, write, acquire,
-// generate and measure, for scripts, production tests and overnight loops.
+// The card without a window: list, info, dir, read, write, log, wait,
+// acquire, generate and measure, for scripts, production tests and
+// overnight loops.
 #include "vk7248cli_cardCommands.h"
+#include "vk7248cli_logCommands.h"
 #include "vk7248cli_output.h"
 #include "vk7248cli_measureCommand.h"
 #include "vk7248cli_runCommands.h"
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -24,13 +27,17 @@ const char *const usage =
     "  dir        set a group's direction (in or out), or print all six\n"
     "  read       read groups\n"
     "  write      write groups\n"
+    "  log        read groups every interval, one timestamped line per reading\n"
+    "  wait       read groups until they match given values\n"
     "  acquire    acquire scans into a VCD or CSV file\n"
     "  generate   generate patterns once, for a time or until Ctrl+C\n"
     "  measure    measure the channels of a capture file: edges, period, widths\n"
     "\n"
-    "vk7248-cli <command> --help tells more of each.\n"
+    "vk7248-cli <command> --help tells more of each; every command takes\n"
+    "--timeout DURATION (500ms, 2s, 1.5, 1m).\n"
     "Exit status: 0 done, 1 usage error, 2 card unavailable, 3 driver failure,\n"
-    "4 FIFO underrun. Data go to standard output, messages to standard error.\n";
+    "4 FIFO underrun, 5 timed out. Data go to standard output, messages to\n"
+    "standard error.\n";
 
 // What the tool says to its standard output, as every command does: a write
 // that fails is a failure with its reason.
@@ -88,6 +95,8 @@ int main(int argc, char *argv[])
     vk7248cli_cardCommands card(stdout, stderr);
     card.watchSignals(&interrupts);
     vk7248cli_runCommands runs(stdout, stderr, &interrupts);
+    vk7248cli_logCommands logs(stdout, stderr);
+    logs.watchSignals(&interrupts);
     int status = vk7248cli_command::UsageError;
     if (command == QLatin1String("list"))
         status = card.list(arguments);
@@ -99,6 +108,10 @@ int main(int argc, char *argv[])
         status = card.read(arguments);
     else if (command == QLatin1String("write"))
         status = card.write(arguments);
+    else if (command == QLatin1String("log"))
+        status = logs.log(arguments);
+    else if (command == QLatin1String("wait"))
+        status = logs.wait(arguments);
     else if (command == QLatin1String("acquire"))
         status = runs.acquire(arguments);
     else if (command == QLatin1String("generate"))
@@ -109,5 +122,9 @@ int main(int argc, char *argv[])
         return commandMissing(arguments);
     if (interrupts.received())
         interrupts.endAsSignalled();
+    // The reader of the output went away (`| head`): the session is closed
+    // by now, and the tool ends as tools do then.
+    if (card.outputPipeBroken() || runs.outputPipeBroken() || logs.outputPipeBroken())
+        vk7248cli_signals::endBy(SIGPIPE);
     return status;
 }

@@ -59,9 +59,13 @@ int vk7248cli_cardCommands::list(const QStringList &arguments)
         done = true;
     });
     while (!done) {
-        if (interrupted()) {
+        if (signalled()) {
             searching.detach();
             m_signals->endAsSignalled();
+        }
+        if (timeUp()) {
+            searching.detach();
+            endTimedOut(QStringLiteral("while searching for cards"));
         }
         QThread::msleep(10);
     }

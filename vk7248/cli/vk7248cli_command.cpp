@@ -3,6 +3,7 @@
 #include "simbench_hook.h"
 #include "vk7248cli_output.h"
 #include "vk7248cli_parse.h"
+#include "vk7248cli_progress.h"
 #include "vk7248cli_session.h"
 #include "vk7248cli_signals.h"
 #include "vk7248fp_statusText.h"
@@ -11,10 +12,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
 namespace st = vk7248fp_statusText;
 
 namespace {
 const QString jsonName = QStringLiteral("json");
+const QString timeoutName = QStringLiteral("timeout");
 
 // Whether --json stands among the options, for a command line the parser
 // refused: its usage error is then reported as JSON all the same.
@@ -30,6 +37,37 @@ bool asksForJson(const QStringList &arguments)
 }
 } // namespace
 
+vk7248cli_command::Clock vk7248cli_command::monotonicClock()
+{
+    Clock c;
+    c.nowNs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    c.sleepUntil = [](int64_t dueNs) {
+        // An absolute wait, so that the time spent around it moves no
+        // deadline. At most 50 ms at a time: a signal taken by another of
+        // the process's threads does not end this wait, and is heard then.
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const int64_t nowNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        const int64_t until = std::min(dueNs, nowNs + 50'000'000);
+        if (until <= nowNs)
+            return;
+        timespec t{};
+        t.tv_sec = time_t(until / 1'000'000'000);
+        t.tv_nsec = long(until % 1'000'000'000);
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+    };
+    c.wallNs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return c;
+}
+
 QString vk7248cli_command::statusNote(int32_t status)
 {
     return QStringLiteral(" (status %1)").arg(status);
@@ -37,6 +75,7 @@ QString vk7248cli_command::statusNote(int32_t status)
 
 void vk7248cli_command::writeErr(const QByteArray &data) const
 {
+    clearProgress();
     // Nothing is left to tell a failure on standard error to.
     vk7248cli_output::write(m_err, data, nullptr);
 }
@@ -80,11 +119,41 @@ bool vk7248cli_command::writeOut(const QByteArray &data)
     if (m_outputFailed)
         return false;
     QString reason;
-    if (vk7248cli_output::write(m_out, data, &reason))
+    int code = 0;
+    if (vk7248cli_output::write(m_out, data, &reason, &code))
         return true;
-    m_outputFailed = true;
-    fail(UsageError, QStringLiteral("cannot write to standard output: %1").arg(reason));
+    outputFailed(QStringLiteral("cannot write to standard output: %1").arg(reason), code == EPIPE);
     return false;
+}
+
+void vk7248cli_command::outputFailed(const QString &problem, bool brokenPipe)
+{
+    m_outputFailed = true;
+    if (brokenPipe) {
+        // The reader has all it wanted (`| head`): nothing to say.
+        m_pipeBroken = true;
+        setFailure(UsageError);
+        return;
+    }
+    fail(UsageError, problem);
+}
+
+void vk7248cli_command::showProgress(const QString &text)
+{
+    const QByteArray line = vk7248cli_progress::redraw(text, m_progressWidth);
+    m_progressWidth = int(text.size());
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_err);
+    std::fflush(m_err);
+}
+
+void vk7248cli_command::clearProgress() const
+{
+    if (m_progressWidth == 0)
+        return;
+    const QByteArray blank = vk7248cli_progress::clear(m_progressWidth);
+    m_progressWidth = 0;
+    std::fwrite(blank.constData(), 1, size_t(blank.size()), m_err);
+    std::fflush(m_err);
 }
 
 void vk7248cli_command::prepare(QCommandLineParser &parser, const QString &command,
@@ -100,6 +169,11 @@ void vk7248cli_command::prepare(QCommandLineParser &parser, const QString &comma
     parser.addOption({jsonName, QStringLiteral("JSON instead of text: the data on standard "
                                                "output, and failures and messages on standard "
                                                "error, one object a line.")});
+    parser.addOption({timeoutName,
+                      QStringLiteral("End the command after this time (500ms, 2s, 1.5, 1m) "
+                                     "with status 5: the open, the work and any run on the "
+                                     "card, which is then stopped."),
+                      QStringLiteral("duration")});
     parser.addPositionalArgument(command, QString(), command);
     if (cardOptions) {
         parser.addOption({{QStringLiteral("a"), QStringLiteral("address")},
@@ -123,6 +197,16 @@ bool vk7248cli_command::parse(QCommandLineParser &parser, const QStringList &arg
     if (parser.isSet(QStringLiteral("help"))) {
         status = writeOut(helpText(parser)) ? Done : failure();
         return false;
+    }
+    if (parser.isSet(timeoutName)) {
+        const std::optional<int64_t> limit = vk7248cli_parse::duration(parser.value(timeoutName));
+        if (!limit) {
+            status = usageError(parser, QStringLiteral("--timeout needs a time above 0, e.g. "
+                                                       "500ms, 2s, 1.5 or 1m"));
+            return false;
+        }
+        m_timeLimitNs = *limit;
+        m_deadlineNs = nowNs() + *limit;
     }
     return true;
 }
@@ -196,7 +280,10 @@ int vk7248cli_command::openCard(const QCommandLineParser &parser, vk7248cli_sess
                           QStringLiteral("the card's position is missing or wrong (-c 1..8)"));
     if (const int bench = checkBench())
         return bench;
-    const int32_t status = session.open(descriptor, *fc, m_signals);
+    const int32_t status = session.open(descriptor, *fc, m_signals, [&] {
+        if (timeUp())
+            endTimedOut(QStringLiteral("while FC %1 on %2 was opening").arg(*fc).arg(descriptor));
+    });
     if (status < 0) {
         fail(Unavailable,
              QStringLiteral("FC %1 on %2 is unavailable: %3%4")
@@ -208,6 +295,12 @@ int vk7248cli_command::openCard(const QCommandLineParser &parser, vk7248cli_sess
     if (status > 0)
         report("warning", Done, st::warningText(st::driverText(status)) + statusNote(status),
                st::driverText(status), QStringLiteral("vk7248_init"), status);
+    // The open came back just after the limit: nothing more is done.
+    if (timeUp()) {
+        closeCard(session);
+        reportTimeout(QStringLiteral("while FC %1 on %2 was opening").arg(*fc).arg(descriptor));
+        return failure();
+    }
     return Done;
 }
 
@@ -217,9 +310,53 @@ void vk7248cli_command::closeCard(vk7248cli_session &session)
     check(closed.status, QString::fromLatin1(closed.call));
 }
 
-bool vk7248cli_command::interrupted() const
+bool vk7248cli_command::signalled() const
 {
     return m_signals && m_signals->received();
+}
+
+bool vk7248cli_command::timeUp() const
+{
+    return m_timeLimitNs > 0 && nowNs() >= m_deadlineNs;
+}
+
+std::optional<int64_t> vk7248cli_command::timeLeftNs() const
+{
+    if (m_timeLimitNs <= 0)
+        return std::nullopt;
+    return std::max<int64_t>(m_deadlineNs - nowNs(), 0);
+}
+
+bool vk7248cli_command::interrupted()
+{
+    if (signalled())
+        return true;
+    if (!timeUp())
+        return false;
+    reportTimeout();
+    return true;
+}
+
+void vk7248cli_command::reportTimeout(const QString &what)
+{
+    if (m_timeoutReported)
+        return;
+    m_timeoutReported = true;
+    QString text =
+        QStringLiteral("timed out after %1").arg(vk7248cli_parse::durationText(m_timeLimitNs));
+    if (!what.isEmpty())
+        text += (what.at(0).isPunct() ? QString() : QStringLiteral(" ")) + what;
+    fail(TimedOut, text);
+}
+
+void vk7248cli_command::endTimedOut(const QString &what)
+{
+    reportTimeout(what);
+    std::fflush(m_out);
+    std::fflush(m_err);
+    // The driver still holds the open (or the search) on another thread:
+    // nothing of the process may be torn down under it.
+    std::_Exit(TimedOut);
 }
 
 bool vk7248cli_command::check(int32_t status, const QString &callText)

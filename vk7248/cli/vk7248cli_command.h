@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 class QCommandLineParser;
 class vk7248cli_session;
@@ -23,10 +25,33 @@ class vk7248cli_signals;
 // the driver's words or the problem, "message" the line the tool would
 // print), a driver's warning as {"warning": {...}} alike, anything else as
 // {"message": {"text"}}.
+//
+// Every command takes --timeout DURATION: it bounds the whole command from
+// its start, the open of the card included. An open or a search still going
+// at the limit ends the tool there and then; other work stops where it is, a
+// run is stopped on the card and the session closed, and the command ends
+// with TimedOut.
 class vk7248cli_command
 {
 public:
-    enum Status { Done = 0, UsageError = 1, Unavailable = 2, DriverFailure = 3, Underrun = 4 };
+    enum Status {
+        Done = 0,
+        UsageError = 1,
+        Unavailable = 2,
+        DriverFailure = 3,
+        Underrun = 4,
+        TimedOut = 5
+    };
+
+    // The clock of the time limit and of the readings of log and wait: the
+    // monotonic clock unless a test gives its bench's. sleepUntil may come
+    // back before `dueNs` (a signal); the caller looks at the time again.
+    struct Clock {
+        std::function<int64_t()> nowNs;
+        std::function<void(int64_t dueNs)> sleepUntil;
+        std::function<int64_t()> wallNs; // the calendar's time, since 1970
+    };
+    static Clock monotonicClock();
 
     vk7248cli_command(FILE *out, FILE *err) : m_out(out), m_err(err) {}
     virtual ~vk7248cli_command() = default;
@@ -39,6 +64,11 @@ public:
     // Ctrl+C, SIGTERM and SIGHUP: an open or a search they interrupt ends
     // the process at once; other work stops at its next call.
     void watchSignals(vk7248cli_signals *interrupts) { m_signals = interrupts; }
+    void setClock(const Clock &clock) { m_clock = clock; }
+    // A standard output or an output pipe whose reader went away: the
+    // command stopped writing, tidied up, and the tool ends as tools do
+    // then, by SIGPIPE, with nothing said.
+    bool outputPipeBroken() const { return m_pipeBroken; }
 
 protected:
     // "vk7248-cli: <text>" on standard error.
@@ -53,6 +83,10 @@ protected:
     // write is skipped.
     bool writeOut(const QByteArray &data);
     bool writeOut(const QString &text) { return writeOut(text.toUtf8()); }
+    // A write that failed: the message says what could not be written
+    // why, status 1. A pipe whose reader went away is no failure to tell:
+    // see outputPipeBroken().
+    void outputFailed(const QString &problem, bool brokenPipe);
 
     // A parser for `command`, with --help, --json and, when asked, the
     // address options -a/--address and -c/--fc.
@@ -80,8 +114,27 @@ protected:
     int checkBench() const;
     // Closes the card, reporting a close the driver refused.
     void closeCard(vk7248cli_session &session);
-    // A signal came: the work stops where it is.
-    bool interrupted() const;
+    // A signal came (any command), or the time limit passed (reported once
+    // as the timeout, status TimedOut): the work stops where it is.
+    bool interrupted();
+    // A signal came.
+    bool signalled() const;
+    // The time limit has passed; nothing is reported.
+    bool timeUp() const;
+    // Nanoseconds left to the limit (none without one; 0 once passed).
+    std::optional<int64_t> timeLeftNs() const;
+    // Reports the timeout, once: "timed out after 2 s" and `what`.
+    void reportTimeout(const QString &what = QString());
+    // Reports the timeout and ends the process at once with TimedOut: for an
+    // open or a search still in the driver's hands at the limit.
+    [[noreturn]] void endTimedOut(const QString &what);
+    int64_t nowNs() const { return m_clock.nowNs(); }
+    const Clock &clock() const { return m_clock; }
+
+    // The progress line on standard error: drawn over the one shown, and
+    // cleared before any message, so no character of an older line stays.
+    void showProgress(const QString &text);
+    void clearProgress() const;
 
     // Reports a call's non-zero status as the panel words it; an error
     // counts as a driver failure of the command. True unless it is an error.
@@ -110,7 +163,13 @@ private:
     QString m_command;
     bool m_json = false;
     bool m_outputFailed = false;
+    bool m_pipeBroken = false;
+    bool m_timeoutReported = false;
     int m_failure = Done;
+    Clock m_clock = monotonicClock();
+    int64_t m_timeLimitNs = 0; // 0: none
+    int64_t m_deadlineNs = 0;
+    mutable int m_progressWidth = 0; // characters of the progress line shown
 };
 
 #endif

@@ -185,7 +185,7 @@ int vk7248cli_measureCommand::measure(const QStringList &arguments)
             {QStringLiteral("channels"), measured}};
         writeOut(QJsonDocument(o).toJson(QJsonDocument::Indented));
     } else {
-        writeOut(out);
+        writeOut(out + QLatin1Char('\n'));
     }
     return failure();
 }

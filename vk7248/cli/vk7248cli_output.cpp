@@ -18,13 +18,17 @@ void vk7248cli_output::guardStandardStreams()
     }
 }
 
-bool vk7248cli_output::write(FILE *stream, const QByteArray &data, QString *reason)
+bool vk7248cli_output::write(FILE *stream, const QByteArray &data, QString *reason,
+                             int *errorNumber)
 {
     errno = 0;
     const size_t written = std::fwrite(data.constData(), 1, size_t(data.size()), stream);
     const bool ok = written == size_t(data.size()) && std::fflush(stream) == 0;
+    const int code = errno ? errno : EIO;
+    if (!ok && errorNumber)
+        *errorNumber = code;
     if (!ok && reason)
-        *reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+        *reason = QString::fromLocal8Bit(std::strerror(code));
     if (!ok)
         std::clearerr(stream);
     return ok;

@@ -18,8 +18,9 @@ public:
     // was meant for them, and a write there fails as it should.
     static void guardStandardStreams();
     // Writes all of `data` to `stream` and flushes it; false, with the
-    // reason, when the system refused either.
-    static bool write(FILE *stream, const QByteArray &data, QString *reason);
+    // reason (and the system's error number), when the system refused either.
+    static bool write(FILE *stream, const QByteArray &data, QString *reason,
+                      int *errorNumber = nullptr);
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "vk7248fp_patternMath.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace vk7248cli_parse {
@@ -161,6 +163,103 @@ std::optional<double> seconds(const QString &text)
     if (!ok || !std::isfinite(s) || s <= 0.0 || s > 1e7)
         return std::nullopt;
     return s;
+}
+
+std::optional<int64_t> duration(const QString &text)
+{
+    QString t = text.trimmed().toLower();
+    // Longest unit first: "ms" ends in "s" as well.
+    static const std::pair<const char *, double> units[] = {
+        {"us", 1e3}, {"ms", 1e6}, {"s", 1e9}, {"m", 60e9}, {"h", 3600e9}};
+    double factor = 1e9;
+    for (const auto &[unit, ns] : units) {
+        if (t.endsWith(QLatin1String(unit))) {
+            factor = ns;
+            t.chop(int(qstrlen(unit)));
+            t = t.trimmed();
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0.0)
+        return std::nullopt;
+    const double ns = value * factor;
+    if (ns < 1.0 || ns > 1e16)
+        return std::nullopt;
+    return int64_t(std::llround(ns));
+}
+
+QString durationText(int64_t ns)
+{
+    if (ns < 1'000'000)
+        return QStringLiteral("%1 us").arg(double(ns) / 1e3, 0, 'g', 6);
+    if (ns < 1'000'000'000)
+        return QStringLiteral("%1 ms").arg(double(ns) / 1e6, 0, 'g', 6);
+    return QStringLiteral("%1 s").arg(double(ns) / 1e9, 0, 'g', 9);
+}
+
+std::optional<GroupTerm> groupTerm(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('G'), Qt::CaseInsensitive))
+        return std::nullopt;
+    const auto parts = splitAssignment(t.mid(1));
+    if (!parts)
+        return std::nullopt;
+    const std::optional<int> g = group(parts->first);
+    // "G 1=5" is no term: the group follows the G.
+    if (!g || parts->first.size() != 1)
+        return std::nullopt;
+    const int slash = parts->second.indexOf(QLatin1Char('/'));
+    const std::optional<int> value =
+        byteValue(slash < 0 ? parts->second : parts->second.left(slash));
+    const std::optional<int> mask =
+        slash < 0 ? std::optional<int>(0xFF) : byteValue(parts->second.mid(slash + 1));
+    if (!value || !mask || *mask == 0 || (*value & ~*mask) != 0)
+        return std::nullopt;
+    GroupTerm term;
+    term.group = *g;
+    term.value = *value;
+    term.mask = *mask;
+    return term;
+}
+
+QString termText(const GroupTerm &term)
+{
+    const auto hex = [](int v) {
+        return QStringLiteral("0x") +
+               QString::number(v & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    QString text = QStringLiteral("G%1=%2").arg(term.group).arg(hex(term.value));
+    if (term.mask != 0xFF)
+        text += QLatin1Char('/') + hex(term.mask);
+    return text;
+}
+
+std::optional<vk7248fp_captureFile::Format> formatName(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("vcd"))
+        return vk7248fp_captureFile::Format::Vcd;
+    if (t == QLatin1String("csv"))
+        return vk7248fp_captureFile::Format::Csv;
+    if (t == QLatin1String("sr"))
+        return vk7248fp_captureFile::Format::Sr;
+    return std::nullopt;
+}
+
+std::optional<vk7248fp_captureFile::Format>
+outputFormat(const QString &name, std::optional<vk7248fp_captureFile::Format> chosen)
+{
+    if (chosen)
+        return chosen;
+    if (name == QLatin1String("-"))
+        return vk7248fp_captureFile::Format::Csv;
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    return formatName(suffix);
 }
 
 } // namespace vk7248cli_parse

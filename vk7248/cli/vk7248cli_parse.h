@@ -1,9 +1,12 @@
 #ifndef VK7248CLI_PARSE_H
 #define VK7248CLI_PARSE_H
 
+#include "vk7248fp_captureFile.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -38,6 +41,36 @@ std::optional<double> scanRate(const QString &text);
 std::optional<int> count(const QString &text, int most);
 // A positive time in seconds.
 std::optional<double> seconds(const QString &text);
+
+// A positive time as "500ms", "2s", "1.5" (seconds), "1m" or "1h" ("us" too;
+// blanks between the number and its unit allowed), at most 10^7 s: in
+// nanoseconds.
+std::optional<int64_t> duration(const QString &text);
+// A duration as a message names it: "250 ms", "2 s", "1.5 s", "90 s".
+QString durationText(int64_t ns);
+
+// What `wait` waits for: a group's value in the bits of a mask.
+struct GroupTerm {
+    int group = 0; // 1..6
+    int value = 0;
+    int mask = 0xFF;
+    bool matches(int groupValue) const { return (groupValue & mask) == value; }
+};
+// "G<g>=VALUE" or "G<g>=VALUE/MASK" (G in either case), VALUE and MASK
+// decimal, 0x hexadecimal or 0b binary, 0 to 255. Refused: a MASK of 0
+// (nothing to wait for) and a VALUE with bits outside its MASK (it could
+// never match as typed).
+std::optional<GroupTerm> groupTerm(const QString &text);
+// The term as the tool prints it: "G1=0x30/0xF0", "G2=0x01".
+QString termText(const GroupTerm &term);
+
+// An output format by name: "vcd" or "csv" (any case).
+std::optional<vk7248fp_captureFile::Format> formatName(const QString &text);
+// The format of an output: `chosen` (--format) when given, else the name's
+// extension (.vcd, .csv), else CSV for "-" (standard output); none when
+// nothing says.
+std::optional<vk7248fp_captureFile::Format>
+outputFormat(const QString &name, std::optional<vk7248fp_captureFile::Format> chosen);
 
 } // namespace vk7248cli_parse
 

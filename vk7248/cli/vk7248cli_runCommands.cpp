@@ -1,6 +1,8 @@
 #include "vk7248cli_runCommands.h"
 
+#include "vk7248cli_outputTarget.h"
 #include "vk7248cli_parse.h"
+#include "vk7248cli_progress.h"
 #include "vk7248cli_session.h"
 #include "vk7248cli_signals.h"
 #include "vk7248fp_capture.h"
@@ -13,11 +15,13 @@
 #include "vk7248fp_runPlan.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 
+#include <cmath>
 #include <unistd.h>
 
 namespace parse = vk7248cli_parse;
@@ -26,11 +30,6 @@ namespace cf = vk7248fp_captureFile;
 namespace ff = vk7248fp_fromFileMath;
 
 namespace {
-bool hasExtension(const QString &fileName, const char *extension)
-{
-    return fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
-}
-
 // Whether `path` can be written, found out before the card is kept busy: a
 // capture must not be lost to a folder that does not exist.
 bool writable(const QString &path, QString *problem)
@@ -113,7 +112,7 @@ bool vk7248cli_runCommands::fifoSize(vk7248fp_card *card, std::optional<int> *wo
     return check(card->fifoSize(words));
 }
 
-void vk7248cli_runCommands::watch(vk7248fp_patternRun &run, double seconds)
+bool vk7248cli_runCommands::watch(vk7248fp_patternRun &run, const Watch &limits)
 {
     QEventLoop loop;
     QObject::connect(&run, &vk7248fp_patternRun::finished, &loop, &QEventLoop::quit);
@@ -122,41 +121,71 @@ void vk7248cli_runCommands::watch(vk7248fp_patternRun &run, double seconds)
     // A signal that came before the run could hear it.
     if (m_signals->received())
         run.stop();
-    QTimer timeLimit;
-    timeLimit.setSingleShot(true);
-    timeLimit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timeLimit, &QTimer::timeout, &run, &vk7248fp_patternRun::stop);
-    if (seconds > 0.0)
-        timeLimit.start(int(std::min(seconds * 1000.0, 2e9)));
+
+    // --seconds counts from the card's start, which the run makes on its own
+    // thread after the directions: the first look after it shows it made.
+    // Counted from here, a slow card's start would be taken off the time it
+    // plays. Rounded up to the millisecond, so the card never plays less.
+    QTimer played;
+    played.setSingleShot(true);
+    played.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&played, &QTimer::timeout, &run, &vk7248fp_patternRun::stop);
+    QElapsedTimer playing;
+    const auto startPlayed = [&] {
+        if (limits.seconds <= 0.0 || played.isActive() || playing.isValid() || !run.started())
+            return;
+        playing.start();
+        played.start(int(std::min(std::ceil(limits.seconds * 1000.0), 2e9)));
+    };
+    QObject::connect(&run, &vk7248fp_patternRun::progressChanged, &loop, startPlayed);
+
+    // --timeout: the whole command's limit, of which the open and the
+    // prologue took their part.
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, &run, [&] {
+        timedOut = true;
+        run.stop();
+    });
+    if (const std::optional<int64_t> left = timeLeftNs()) {
+        if (*left <= 0) {
+            timedOut = true;
+            run.stop();
+        } else {
+            limit.start(int(std::min<int64_t>((*left + 999'999) / 1'000'000, 2'000'000'000)));
+        }
+    }
 
     // Progress only for a person watching; scripts get a quiet stream.
     const bool terminal = ::isatty(::fileno(m_err)) != 0;
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
+        startPlayed();
         const vk7248fp_patternRun::Progress p = run.progress();
-        const QByteArray line = QStringLiteral("\r%1 scans, %2   ")
-                                    .arg(p.scans)
-                                    .arg(vk7248fp_patternRun::stateName(p.state))
-                                    .toUtf8();
-        std::fwrite(line.constData(), 1, size_t(line.size()), m_err);
-        std::fflush(m_err);
+        std::optional<double> untilEnd;
+        if (limits.seconds > 0.0)
+            untilEnd = limits.seconds - (playing.isValid() ? playing.nsecsElapsed() / 1e9 : 0.0);
+        std::optional<double> untilLimit;
+        if (const std::optional<int64_t> left = timeLeftNs())
+            untilLimit = double(*left) / 1e9;
+        vk7248cli_progress::Facts facts;
+        facts.scans = p.scans;
+        facts.total = limits.total;
+        facts.state = vk7248fp_patternRun::stateName(p.state);
+        facts.secondsLeft = vk7248cli_progress::secondsLeft(
+            p.scans, limits.total, limits.scanRateHz, untilEnd, untilLimit);
+        showProgress(vk7248cli_progress::text(facts));
     });
     if (terminal)
         progress.start(200);
     if (run.isRunning())
         loop.exec();
-    if (terminal) {
-        progress.stop();
-        const vk7248fp_patternRun::Progress p = run.progress();
-        const QByteArray line = QStringLiteral("\r%1 scans, %2   \n")
-                                    .arg(p.scans)
-                                    .arg(vk7248fp_patternRun::stateName(p.state))
-                                    .toUtf8();
-        std::fwrite(line.constData(), 1, size_t(line.size()), m_err);
-        std::fflush(m_err);
-    }
-    // A signal that came before the run started its watch.
+    progress.stop();
+    clearProgress();
     QObject::disconnect(m_signals, nullptr, &run, nullptr);
+    return timedOut && !signalled();
 }
 
 int vk7248cli_runCommands::acquire(const QStringList &arguments)
@@ -164,7 +193,10 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     QCommandLineParser parser;
     prepare(parser, QStringLiteral("acquire"),
             QStringLiteral("Acquires scans of groups into a file: VCD, CSV or a sigrok session "
-                           "by the file's extension, or CSV on standard output for \"-\"."),
+                           "(.sr) by the file's extension or --format. A file is replaced whole "
+                           "once the capture is written (a link: its target); a named pipe or a "
+                           "device is written in place; \"-\" is standard output (CSV unless "
+                           "--format says otherwise)."),
             true);
     parser.addOption({QStringLiteral("groups"), QStringLiteral("Groups to acquire, e.g. 1,3."),
                       QStringLiteral("list")});
@@ -181,9 +213,12 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
                                      ".. channel8."),
                       QStringLiteral("source")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("FILE.vcd, FILE.csv, FILE.sr, or - for CSV on standard "
-                                     "output."),
+                      QStringLiteral("FILE.vcd, FILE.csv, FILE.sr, a named pipe or device, or - "
+                                     "for standard output."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("format"),
+                      QStringLiteral("vcd, csv or sr, whatever the output's name says."),
+                      QStringLiteral("format")});
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
@@ -201,14 +236,44 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     if (output.isEmpty())
         return usageError(parser, QStringLiteral("--output FILE is missing (- for standard "
                                                  "output)"));
-    const bool toStandardOutput = output == QLatin1String("-");
-    if (!toStandardOutput && !hasExtension(output, ".vcd") && !hasExtension(output, ".csv") &&
-        !hasExtension(output, ".sr"))
-        return usageError(parser, QStringLiteral("the output file must end in .vcd, .csv or .sr, "
-                                                 "or be - for CSV on standard output"));
-    if (!toStandardOutput && !writable(output, &problem)) {
+    std::optional<cf::Format> chosen;
+    if (parser.isSet(QStringLiteral("format"))) {
+        chosen = parse::formatName(parser.value(QStringLiteral("format")));
+        if (!chosen)
+            return usageError(parser, QStringLiteral("--format takes vcd, csv or sr"));
+    }
+    const std::optional<cf::Format> format = parse::outputFormat(output, chosen);
+    if (!format)
+        return usageError(parser, QStringLiteral("the output's format is not known: a name "
+                                                 "ending in .vcd, .csv or .sr, or --format "
+                                                 "vcd|csv|sr"));
+    vk7248cli_outputTarget target;
+    if (!target.resolve(output, &problem)) {
         fail(UsageError, problem);
         return failure();
+    }
+    using Kind = vk7248cli_outputTarget::Kind;
+    using Outcome = vk7248cli_outputTarget::Outcome;
+    if (target.kind() == Kind::ReplacedFile && !writable(target.path(), &problem)) {
+        fail(UsageError, problem);
+        return failure();
+    }
+    // A pipe or a device is opened before the card, as a shell opens a
+    // redirection: a pipe's reader is waited for, and what cannot be opened
+    // keeps no card busy.
+    const auto giveUp = [this] { return signalled() || timeUp(); };
+    if (target.kind() == Kind::InPlace) {
+        const Outcome opened = target.open(giveUp, &problem);
+        if (opened == Outcome::Failed) {
+            fail(UsageError, problem);
+            return failure();
+        }
+        if (opened == Outcome::GaveUp) {
+            if (signalled())
+                m_signals->endAsSignalled();
+            reportTimeout(QStringLiteral("waiting for a reader of \"%1\"").arg(output));
+            return failure();
+        }
     }
 
     vk7248cli_session session;
@@ -228,9 +293,14 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
 
     vk7248fp_patternRun run(card);
     listen(run);
+    bool timedOut = false;
     if (!interrupted() &&
-        run.start(vk7248fp_runPlan::acquisition(*mask, clkSrc, rate, *scans, fifo)))
-        watch(run, 0.0);
+        run.start(vk7248fp_runPlan::acquisition(*mask, clkSrc, rate, *scans, fifo))) {
+        Watch limits;
+        limits.total = *scans;
+        limits.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
+        timedOut = watch(run, limits);
+    }
 
     vk7248fp_capture capture;
     capture.buffer = run.data();
@@ -246,6 +316,15 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     closeCard(session);
     if (m_signals->received())
         m_signals->endAsSignalled();
+    // A run cut short by the limit is not the capture asked for: whatever
+    // the file held stays, as after a signal.
+    if (timedOut || (!run.started() && timeUp())) {
+        reportTimeout(QStringLiteral("with %1 of %2 scans acquired; the run was stopped and "
+                                     "nothing was written")
+                          .arg(run.progress().scans)
+                          .arg(*scans));
+        return failure();
+    }
     // Scans that were never read are no capture: whatever the file held stays.
     if (!run.dataRead()) {
         if (run.started())
@@ -254,13 +333,25 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
             setFailure(DriverFailure);
         return failure();
     }
-    const cf::Format format =
-        toStandardOutput ? cf::Format::Csv : cf::formatFor(output, cf::Format::Csv);
-    const QByteArray bytes = cf::write(format, capture, 0, capture.scans);
-    if (toStandardOutput) {
-        writeOut(bytes);
-    } else if (!cf::save(output, bytes, &problem)) {
-        fail(UsageError, problem);
+    const QByteArray bytes = cf::write(*format, capture, 0, capture.scans);
+    switch (target.kind()) {
+    case Kind::StandardOutput: writeOut(bytes); break;
+    case Kind::ReplacedFile:
+        if (!cf::save(target.path(), bytes, &problem))
+            fail(UsageError, problem);
+        break;
+    case Kind::InPlace: {
+        bool brokenPipe = false;
+        const Outcome written = target.write(bytes, giveUp, &problem, &brokenPipe);
+        if (written == Outcome::Failed)
+            outputFailed(problem, brokenPipe);
+        if (written == Outcome::GaveUp) {
+            if (signalled())
+                m_signals->endAsSignalled();
+            reportTimeout(QStringLiteral("writing \"%1\"").arg(output));
+        }
+        break;
+    }
     }
     return failure();
 }
@@ -416,10 +507,23 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
 
     vk7248fp_patternRun run(card);
     listen(run);
-    if (!interrupted() && run.start(plan))
-        watch(run, seconds);
+    bool timedOut = false;
+    if (!interrupted() && run.start(plan)) {
+        Watch limits;
+        limits.seconds = seconds;
+        limits.scanRateHz = clkSrc == pat::clockInternal ? plan.scanRate : 0.0;
+        if (!infinite)
+            limits.total = plan.scans;
+        else if (seconds > 0.0 && limits.scanRateHz > 0.0)
+            limits.total = int64_t(std::ceil(seconds * limits.scanRateHz));
+        timedOut = watch(run, limits);
+    }
     closeCard(session);
     if (m_signals->received())
         m_signals->endAsSignalled();
+    if (timedOut)
+        reportTimeout(QStringLiteral("with %1%2 scans played; the run was stopped")
+                          .arg(run.progress().scans)
+                          .arg(infinite ? QString() : QStringLiteral(" of %1").arg(plan.scans)));
     return failure();
 }

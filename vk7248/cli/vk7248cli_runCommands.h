@@ -28,9 +28,17 @@ private:
     // Reports and the underrun to standard error, with the exit status
     // they call for.
     void listen(vk7248fp_patternRun &run);
-    // Runs until the run is over, stopping it after `seconds` (0: never) or
-    // on a signal; reports reach standard error as they come.
-    void watch(vk7248fp_patternRun &run, double seconds);
+    // What the progress line and the time limits of a run go by.
+    struct Watch {
+        double seconds = 0.0;         // --seconds: how long the card plays (0: no limit)
+        std::optional<int64_t> total; // scans the run is over after, when known
+        double scanRateHz = 0.0;      // 0: not known (an external clock)
+    };
+    // Runs until the run is over, stopping it `seconds` after the card
+    // started, at the time limit or on a signal; reports reach standard
+    // error as they come, and the progress line a terminal. True when the
+    // time limit stopped the run (the caller reports it).
+    bool watch(vk7248fp_patternRun &run, const Watch &limits);
     // The card's FIFO size, reporting a failed query; none when unknown.
     bool fifoSize(vk7248fp_card *card, std::optional<int> *words);
     bool clockOptions(const QCommandLineParser &parser, int &clkSrc, double &rate,

@@ -14,7 +14,8 @@ vk7248cli_session::~vk7248cli_session()
 }
 
 int32_t vk7248cli_session::open(const QString &descriptor, int fcNumber,
-                                const vk7248cli_signals *interrupts)
+                                const vk7248cli_signals *interrupts,
+                                const std::function<void()> &whileWaiting)
 {
     close();
     // The open runs on a thread of its own, so that a signal is answered
@@ -48,6 +49,12 @@ int32_t vk7248cli_session::open(const QString &descriptor, int fcNumber,
             lock.unlock();
             opener.detach();
             interrupts->endAsSignalled();
+        }
+        if (whileWaiting) {
+            // It may end the process; the opener must not be joined then.
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
         }
     }
     lock.unlock();

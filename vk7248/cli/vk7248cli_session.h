@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class vk7248cli_signals;
 
@@ -26,7 +27,10 @@ public:
     // can take long (a carrier far away): a Ctrl+C, SIGTERM or SIGHUP that
     // comes meanwhile ends the process there and then, by that signal, with
     // the card closed again if the open got through after all.
-    int32_t open(const QString &descriptor, int fcNumber, const vk7248cli_signals *interrupts);
+    // `whileWaiting` is called every 10 ms while the driver still opens; it
+    // may end the process (a time limit).
+    int32_t open(const QString &descriptor, int fcNumber, const vk7248cli_signals *interrupts,
+                 const std::function<void()> &whileWaiting = {});
     // Closes the card, once; what the driver said.
     vk7248fp_card::Result close();
 

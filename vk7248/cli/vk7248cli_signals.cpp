@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -36,12 +37,14 @@ vk7248cli_signals::vk7248cli_signals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (int number : handled)
         sigaction(number, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 vk7248cli_signals::~vk7248cli_signals()
 {
     for (int number : handled)
         std::signal(number, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
 }
 
 int vk7248cli_signals::received() const
@@ -58,10 +61,19 @@ void vk7248cli_signals::readPipe()
 
 void vk7248cli_signals::endAsSignalled() const
 {
+    endBy(received() ? received() : SIGINT);
+}
+
+void vk7248cli_signals::endBy(int signalNumber)
+{
     std::fflush(stdout);
     std::fflush(stderr);
-    const int number = received() ? received() : SIGINT;
-    std::signal(number, SIG_DFL);
-    std::raise(number);
-    std::_Exit(128 + number);
+    std::signal(signalNumber, SIG_DFL);
+    // A signal blocked in this thread would wait: let it through.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signalNumber);
+    std::_Exit(128 + signalNumber);
 }

@@ -12,6 +12,10 @@ class QSocketNotifier;
 // loop asks received() between its calls. Once the work is tidied up,
 // endAsSignalled() ends the process by the same signal, so a calling shell
 // sees the interruption as such (status 130, 143 or 129).
+//
+// SIGPIPE is ignored while this object lives: a write to a pipe without a
+// reader fails (EPIPE) instead of ending the process with the card's session
+// open; the command then tidies up and the tool ends by SIGPIPE (endBy()).
 class vk7248cli_signals : public QObject
 {
     Q_OBJECT
@@ -23,6 +27,9 @@ public:
     // The first signal that came, 0 until one did; safe from any thread.
     int received() const;
     [[noreturn]] void endAsSignalled() const;
+    // Ends the process by `signalNumber` with its default action, the
+    // standard streams flushed: SIGPIPE after a reader went away.
+    [[noreturn]] static void endBy(int signalNumber);
 
 signals:
     // Each signal that came, the first and every later one.
