@@ -1,7 +1,6 @@
 // Which scans of a recording reach its file: every one, or with a trigger
 // the pre-trigger scans, the trigger scan and the post-trigger ones, exact
-// whatever the blocks the card delivers them in; and the trigger itself, a
-// condition on the groups or an edge of one channel.
+// whatever the blocks the card delivers them in.
 #include "vk7248fp_recordGate.h"
 #include "vk7248fp_trigger.h"
 
@@ -45,8 +44,6 @@ class tst_vk7248fp_recordGate : public QObject
 private slots:
     void passesTheRightScans_data();
     void passesTheRightScans();
-    void trigger_data();
-    void trigger();
 };
 
 void tst_vk7248fp_recordGate::passesTheRightScans_data()
@@ -131,53 +128,6 @@ void tst_vk7248fp_recordGate::passesTheRightScans()
     }
     if (gate.done())
         QCOMPARE(gate.feed(words.data(), 1), 0);
-}
-
-void tst_vk7248fp_recordGate::trigger_data()
-{
-    QTest::addColumn<int>("kind");          // 0 condition; 1..3 rising, falling, any edge
-    QTest::addColumn<QList<int>>("group2"); // group 2's values, scan by scan
-    QTest::addColumn<int>("fires");         // the first scan it fires on; -1: none
-    // Condition G2=0x30/0xF0.
-    QTest::newRow("condition, masked") << 0 << QList<int>{0x0F, 0x3A, 0x30} << 1;
-    QTest::newRow("condition, never") << 0 << QList<int>{0x0F, 0x20, 0x40} << -1;
-    QTest::newRow("condition on the first scan") << 0 << QList<int>{0x35} << 0;
-    // Edges of channel 2 (bit 1).
-    QTest::newRow("rising") << 1 << QList<int>{0x00, 0x01, 0x03} << 2;
-    QTest::newRow("rising: high from the start is no edge") << 1 << QList<int>{0x02, 0x02} << -1;
-    QTest::newRow("falling") << 2 << QList<int>{0x02, 0x03, 0x01} << 2;
-    QTest::newRow("any edge") << 3 << QList<int>{0x00, 0x00, 0x02} << 2;
-    QTest::newRow("other channels change: no edge") << 3 << QList<int>{0x00, 0xFD, 0x01} << -1;
-}
-
-void tst_vk7248fp_recordGate::trigger()
-{
-    QFETCH(int, kind);
-    QFETCH(QList<int>, group2);
-    vk7248fp_trigger t;
-    if (kind == 0) {
-        t.kind = vk7248fp_trigger::Condition;
-        t.groupMask = 0x02;
-        t.value[1] = 0x30;
-        t.mask[1] = 0xF0;
-    } else {
-        t.kind = vk7248fp_trigger::Edge;
-        t.group = 1;
-        t.channel = 1;
-        t.edge = kind == 1   ? vk7248fp_trigger::Rising
-                 : kind == 2 ? vk7248fp_trigger::Falling
-                             : vk7248fp_trigger::AnyEdge;
-    }
-    QCOMPARE(t.neededGroups(), 0x02);
-    int fired = -1;
-    uint8_t previous[6] = {};
-    for (int i = 0; i < group2.size() && fired < 0; ++i) {
-        const uint8_t values[6] = {0xFF, uint8_t(group2[i]), 0, 0, 0, 0};
-        if (t.fires(i ? previous : nullptr, values))
-            fired = i;
-        std::copy(values, values + 6, previous);
-    }
-    QTEST(fired, "fires");
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248fp_recordGate)

@@ -1,6 +1,8 @@
 #ifndef VK7248FP_TRIGGER_H
 #define VK7248FP_TRIGGER_H
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 
@@ -28,6 +30,15 @@ struct vk7248fp_trigger {
     bool fires(const uint8_t *previous, const uint8_t values[6]) const;
     // The groups the trigger needs to see (bit g for group g + 1).
     int neededGroups() const;
+
+    // A trigger as an engineer types it: a condition on the groups, as the
+    // plot's search takes it ("G1=0x80/0xF0 G3=0x01", "G2_CH3=1"), or an
+    // edge of one channel: "rising G1_CH3", "falling G2_CH8", "edge G6_CH1"
+    // (either way). False with one line saying what is wrong (the trigger
+    // is then unchanged).
+    static bool parse(const QString &text, vk7248fp_trigger *trigger, QString *error);
+    // The trigger as parse() reads it.
+    QString text() const;
 };
 
 #endif
