@@ -35,6 +35,6 @@ endfunction()
 
 sfp_manual_page(vk7248fp_exe ${CMAKE_SOURCE_DIR}/resources/man/vk7248fp.h2m)
 sfp_manual_page(vk7248cli_exe ${CMAKE_SOURCE_DIR}/resources/man/vk7248-cli.h2m
-                list info dir read write log wait acquire generate measure)
+                list info dir read write log wait acquire generate record measure)
 add_custom_target(manual_pages ALL DEPENDS ${_sfp_man_pages})
 install(FILES ${_sfp_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

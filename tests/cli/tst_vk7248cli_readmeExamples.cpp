@@ -246,9 +246,32 @@ const QList<Claim> claims = {
          QCOMPARE(r.status, 0);
          // Group 1 counts every 100 us: channel 3 has a period of 800 us.
          QVERIFY2(r.out.startsWith("G1_CH3, scans 0 to 4095\n"), r.out.constData());
-         for (const char *row : {"Rising edges    ", "Period          ",
-                                 "Frequency       1.2", "Duty cycle      "})
+         for (const char *row :
+              {"Rising edges    ", "Period          ", "Frequency       1.2", "Duty cycle      "})
              QVERIFY2(r.out.contains(row), r.out.constData());
+     }},
+    {"^vk7248-cli record .*--seconds 2 -o recording.vcd$",
+     [](const Result &r) {
+         QCOMPARE(r.status, 0);
+         QCOMPARE(r.err, QByteArray());
+         QFile f(r.folder + "/recording.vcd");
+         QVERIFY(f.open(QIODevice::ReadOnly));
+         // 2 s at 100 kHz: the last time stamp, where the next scan would
+         // begin, is 2 s in (units of 10 us).
+         QVERIFY(f.readAll().trimmed().endsWith("#200000"));
+     }},
+    {"^vk7248-cli record .*--trigger",
+     [](const Result &r) {
+         QCOMPARE(r.status, 0);
+         vk7248fp_loadedPattern p;
+         QString error;
+         QVERIFY2(vk7248fp_patternFile::load(r.folder + "/triggered.csv", &p, &error),
+                  qPrintable(error));
+         // Group 1 counts every 100 us: bit 7 rises at most 25.6 ms in.
+         QVERIFY(p.scans > 1000 && p.scans <= 1101);
+         QFile f(r.folder + "/triggered.csv");
+         QVERIFY(f.open(QIODevice::ReadOnly));
+         QVERIFY(f.readAll().contains("# Trigger: scan "));
      }},
     {"^vk7248-cli generate .*--forever$",
      [](const Result &r) {

@@ -71,6 +71,11 @@ private slots:
     void timeouts();
     void progressOnATerminal();
     void secondsCountFromTheCardsStart();
+    void record_data();
+    void record();
+    void recordUntilCtrlC();
+    void recordUsage_data();
+    void recordUsage();
 };
 
 // Group 1 reads 0x3C throughout; group 5 counts once every 10 us, so at
@@ -866,6 +871,149 @@ void tst_vk7248cli_runCommands::secondsCountFromTheCardsStart()
     QCOMPARE(status, 0);
     const size_t played = bench.recordedOutput("VXI0::3::INSTR", 1, 1).size();
     QVERIFY2(played >= 3000, qPrintable(QString::number(played)));
+}
+
+void tst_vk7248cli_runCommands::record_data()
+{
+    QTest::addColumn<QByteArray>("bench"); // extra members of the bench file
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("scans");    // in the file, after the trigger scan with one
+    QTest::addColumn<int>("trigger");  // group 5's value at the trigger; -1: none
+    QTest::addColumn<QString>("said"); // in the file's last lines; empty: nothing
+    QTest::newRow("50000 scans to VCD")
+        << QByteArray() << QStringList{"--scans", "50000", "-o", "rec.vcd"} << 0 << 50000 << -1
+        << QString();
+    QTest::newRow("half a second of the card's time to CSV")
+        << QByteArray() << QStringList{"--seconds", "0.5", "-o", "rec.csv"} << 0 << 50000 << -1
+        << QString();
+    QTest::newRow("a trigger, 100 scans before and 200 after")
+        << QByteArray() << QStringList{"--trigger",     "G5=0x80", "--pretrigger", "100",
+                                       "--posttrigger", "200",     "-o",           "rec.vcd"}
+        << 0 << 201 << 0x80 << "Trigger: scan ";
+    QTest::newRow("an edge, nothing before it")
+        << QByteArray()
+        << QStringList{"--trigger", "rising G5_CH8", "--posttrigger", "10", "-o", "rec.csv"} << 0
+        << 11 << 0x80 << "Trigger: scan 0.";
+    // A FIFO of 1024 words, 512 scans of two pairs (5 ms at 100 kHz), and
+    // 300 ms a call: the card fills it before the first look.
+    QTest::newRow("an overrun keeps what came")
+        << QByteArray(R"("callLatencyUs": 300000, )")
+        << QStringList{"--seconds", "5", "-o", "rec.vcd"} << 4 << 512 << -1 << "FIFO overrun";
+}
+
+// Recordings through the real tool, at 100 kHz of groups 1 and 5 (group 5
+// counts once a scan): the file holds exactly the scans asked for, each one
+// more than the last, the trigger and an overrun said at its end.
+void tst_vk7248cli_runCommands::record()
+{
+    QFETCH(QByteArray, bench);
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QFETCH(int, scans);
+    QFETCH(int, trigger);
+    QFETCH(QString, said);
+    QByteArray description = cardBench();
+    if (!bench.isEmpty())
+        description.replace(R"("positions": 2,)", R"("positions": 2, )" + bench);
+    if (status == 4)
+        description.replace(R"("revision": "1.2.3.4",)",
+                            R"("revision": "1.2.3.4", "fifoSize": 1024,)");
+    Tool tool(description);
+    QStringList arguments = QStringList{"record"} + card({"--groups", "1,5", "--rate", "100k"});
+    for (QString w : words)
+        arguments << (w.startsWith("rec.") ? tool.path(w) : w);
+    const Outcome o = tool.run(arguments);
+    QCOMPARE(o.status, status);
+    if (status == 4)
+        QVERIFY2(o.err.contains("vk7248-cli: FIFO overrun"), o.err.constData());
+    else
+        QCOMPARE(o.err, QByteArray());
+    const QString path = tool.path(words.last());
+    vk7248fp_loadedPattern loaded;
+    QString error;
+    QVERIFY2(vk7248fp_patternFile::load(path, &loaded, &error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    if (!said.isEmpty())
+        QVERIFY2(text.right(400).contains(said.toLatin1()), text.right(400).constData());
+    // Where the trigger fired: at most the pre-trigger scans into the file.
+    int at = 0;
+    if (trigger >= 0) {
+        const int i = text.lastIndexOf("Trigger: scan ");
+        at = text.mid(i + 14, 12).split('.').first().toInt();
+        QVERIFY(at <= 100);
+    }
+    QCOMPARE(loaded.scans, at + scans);
+    QCOMPARE(loaded.groupMask, 0x11);
+    QCOMPARE(loaded.scanRateHz.value_or(0), 100000.0);
+    const std::vector<uint8_t> &g5 = loaded.values[4];
+    if (trigger >= 0)
+        QCOMPARE(int(g5[size_t(at)]), trigger);
+    for (int i = 1; i < loaded.scans; ++i)
+        QCOMPARE(int(g5[size_t(i)]), (g5[size_t(i) - 1] + 1) & 0xFF);
+    const QStringList trace = tool.trace();
+    QVERIFY(trace.last().startsWith("vk7248_close session "));
+}
+
+// Until Ctrl+C: the run stops, the file is complete (its last time stamp
+// says where the next scan would begin), the session closed, and the tool
+// ends by the signal.
+void tst_vk7248cli_runCommands::recordUntilCtrlC()
+{
+    Tool tool;
+    const QString path = tool.path("long.vcd");
+    tool.start(QStringList{"record"} + card({"--groups", "1,3,5", "--rate", "100k", "-o", path}));
+    QTRY_VERIFY_WITH_TIMEOUT(tool.trace().size() >= 2, 20000);
+    // Group 5 changes in every scan, some 20 bytes each: well past a FIFO.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 300000, 20000);
+    QCOMPARE(::kill(pid_t(tool.pid()), SIGINT), 0);
+    const Outcome o = tool.finish();
+    QCOMPARE(o.status, 130);
+    QCOMPARE(o.err, QByteArray());
+    vk7248fp_loadedPattern loaded;
+    QString error;
+    QVERIFY2(vk7248fp_patternFile::load(path, &loaded, &error), qPrintable(error));
+    QVERIFY(loaded.fileScans > 16384 / 3);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().trimmed().split('\n').last().startsWith('#'));
+    const QStringList trace = tool.trace();
+    QVERIFY(trace[trace.size() - 2].startsWith("vk7248_stopAsyncIO session "));
+    QVERIFY(trace.last().startsWith("vk7248_close session "));
+}
+
+void tst_vk7248cli_runCommands::recordUsage_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("a sigrok session") << QStringList{"--groups", "1", "-o", "x.sr"}
+                                      << QByteArray("vk7248-cli: a recording is written as it "
+                                                    "comes, as VCD or CSV");
+    QTest::newRow("a trigger on a group not recorded")
+        << QStringList{"--groups", "1", "--trigger", "G2=1", "-o", "-"}
+        << QByteArray("vk7248-cli: --trigger looks at groups the recording does not hold");
+    QTest::newRow("a trigger that is none")
+        << QStringList{"--groups", "1", "--trigger", "G1=0x300", "-o", "-"}
+        << QByteArray("vk7248-cli: --trigger: ");
+    QTest::newRow("pre-trigger scans without a trigger")
+        << QStringList{"--groups", "1", "--pretrigger", "10", "-o", "-"}
+        << QByteArray("vk7248-cli: --pretrigger and --posttrigger need --trigger");
+    QTest::newRow("more before the trigger than the FIFO holds")
+        << QStringList{"--groups", "1,3", "--trigger", "G1=1", "--pretrigger", "9000", "-o", "-"}
+        << QByteArray("vk7248-cli: --pretrigger needs at most 8192 scans");
+}
+
+void tst_vk7248cli_runCommands::recordUsage()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QByteArray, err);
+    Tool tool;
+    const Outcome o = tool.run(QStringList{"record"} + card(words));
+    QCOMPARE(o.status, 1);
+    QVERIFY2(o.err.startsWith(err), o.err.constData());
+    QCOMPARE(o.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248cli_runCommands)

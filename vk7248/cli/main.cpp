@@ -1,5 +1,5 @@
 // The card without a window: list, info, dir, read, write, log, wait,
-// acquire, generate and measure, for scripts, production tests and
+// acquire, generate, record and measure, for scripts, production tests and
 // overnight loops.
 #include "vk7248cli_cardCommands.h"
 #include "vk7248cli_logCommands.h"
@@ -31,12 +31,13 @@ const char *const usage =
     "  wait       read groups until they match given values\n"
     "  acquire    acquire scans into a VCD or CSV file\n"
     "  generate   generate patterns once, for a time or until Ctrl+C\n"
+    "  record     record scans to a file for as long as asked, with a trigger\n"
     "  measure    measure the channels of a capture file: edges, period, widths\n"
     "\n"
     "vk7248-cli <command> --help tells more of each; every command takes\n"
     "--timeout DURATION (500ms, 2s, 1.5, 1m).\n"
     "Exit status: 0 done, 1 usage error, 2 card unavailable, 3 driver failure,\n"
-    "4 FIFO underrun, 5 timed out. Data go to standard output, messages to\n"
+    "4 FIFO underrun or overrun, 5 timed out. Data go to standard output, messages to\n"
     "standard error.\n";
 
 // What the tool says to its standard output, as every command does: a write
@@ -116,6 +117,8 @@ int main(int argc, char *argv[])
         status = runs.acquire(arguments);
     else if (command == QLatin1String("generate"))
         status = runs.generate(arguments);
+    else if (command == QLatin1String("record"))
+        status = runs.record(arguments);
     else if (command == QLatin1String("measure"))
         status = vk7248cli_measureCommand(stdout, stderr).measure(arguments);
     else

@@ -12,12 +12,17 @@
 #include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternRun.h"
+#include "vk7248fp_recordingFile.h"
 #include "vk7248fp_runPlan.h"
+#include "vk7248fp_trigger.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -170,6 +175,16 @@ bool vk7248cli_runCommands::watch(vk7248fp_patternRun &run, const Watch &limits)
         std::optional<double> untilLimit;
         if (const std::optional<int64_t> left = timeLeftNs())
             untilLimit = double(*left) / 1e9;
+        if (limits.recording) {
+            const double seconds = limits.scanRateHz > 0.0 ? p.drained / limits.scanRateHz : 0.0;
+            showProgress(QStringLiteral("%1 scans recorded%2, %3 written")
+                             .arg(p.recorded)
+                             .arg(limits.scanRateHz > 0.0
+                                      ? QStringLiteral(", %1 s").arg(seconds, 0, 'f', 1)
+                                      : QString())
+                             .arg(QLocale::c().formattedDataSize(run.recordedBytes())));
+            return;
+        }
         vk7248cli_progress::Facts facts;
         facts.scans = p.scans;
         facts.total = limits.total;
@@ -353,6 +368,221 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
         break;
     }
     }
+    return failure();
+}
+
+int vk7248cli_runCommands::record(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    prepare(parser, QStringLiteral("record"),
+            QStringLiteral("Records scans of groups for as long as asked, beyond what the FIFO "
+                           "holds: the FIFO is drained as it fills and the scans are written to "
+                           "the file (VCD or CSV) as they come. Ends after --seconds of the "
+                           "card's time, after --scans scans in the file, after --posttrigger "
+                           "scans past the trigger, or at Ctrl+C; the file is complete then. A "
+                           "FIFO that filled before it was read ends the recording (status 4), "
+                           "the file keeping every scan up to there."),
+            true);
+    parser.addOption({QStringLiteral("groups"), QStringLiteral("Groups to record, e.g. 1,3."),
+                      QStringLiteral("list")});
+    parser.addOption({QStringLiteral("rate"),
+                      QStringLiteral("Scan rate of the internal clock in scans per second "
+                                     "(default 10000; \"833.333k\" alike)."),
+                      QStringLiteral("hz")});
+    parser.addOption({QStringLiteral("clock"),
+                      QStringLiteral("Clock source: internal (default), motherboard, channel1 "
+                                     ".. channel8."),
+                      QStringLiteral("source")});
+    parser.addOption({QStringLiteral("seconds"),
+                      QStringLiteral("Record this much of the card's time."), QStringLiteral("s")});
+    parser.addOption(
+        {QStringLiteral("scans"), QStringLiteral("Record this many scans."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("trigger"),
+                      QStringLiteral("Start the file at a condition on the groups "
+                                     "(G1=0x80/0xF0 G3=0x01) or an edge of a channel (rising "
+                                     "G1_CH3, falling G1_CH3, edge G1_CH3)."),
+                      QStringLiteral("expr")});
+    parser.addOption({QStringLiteral("pretrigger"),
+                      QStringLiteral("Scans before the trigger to keep (at most what the FIFO "
+                                     "holds for the groups' pairs; default 0)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("posttrigger"),
+                      QStringLiteral("End the recording this many scans after the trigger scan."),
+                      QStringLiteral("n")});
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("FILE.vcd, FILE.csv, a named pipe or device, or - for "
+                                     "standard output."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("format"),
+                      QStringLiteral("vcd or csv, whatever the output's name says."),
+                      QStringLiteral("format")});
+    int status = Done;
+    if (!parse(parser, arguments, status))
+        return status;
+    if (!words(parser).isEmpty())
+        return usageError(parser, QStringLiteral("record takes options only"));
+    const std::optional<int> mask = parse::groupList(parser.value(QStringLiteral("groups")));
+    if (!mask)
+        return usageError(parser, QStringLiteral("--groups needs groups 1 to 6, e.g. 1,3"));
+    int clkSrc = 0;
+    double rate = 0.0;
+    QString problem;
+    if (!clockOptions(parser, clkSrc, rate, problem))
+        return usageError(parser, problem);
+    vk7248fp_runPlan::Record r;
+    if (parser.isSet(QStringLiteral("seconds"))) {
+        const std::optional<double> s = parse::seconds(parser.value(QStringLiteral("seconds")));
+        if (!s)
+            return usageError(parser, QStringLiteral("--seconds needs a time above 0"));
+        r.seconds = *s;
+    }
+    const auto wholeCount = [&](const char *option, int64_t *value) {
+        bool ok = false;
+        const qlonglong n = parser.value(QLatin1String(option)).toLongLong(&ok);
+        if (!ok || n < (QByteArray(option) == "pretrigger" ? 0 : 1))
+            return false;
+        *value = n;
+        return true;
+    };
+    if (parser.isSet(QStringLiteral("scans")) && !wholeCount("scans", &r.scans))
+        return usageError(parser, QStringLiteral("--scans needs a whole number of scans above 0"));
+    if (parser.isSet(QStringLiteral("trigger"))) {
+        vk7248fp_trigger trigger;
+        if (!vk7248fp_trigger::parse(parser.value(QStringLiteral("trigger")), &trigger, &problem))
+            return usageError(parser, QStringLiteral("--trigger: %1").arg(problem));
+        if ((trigger.neededGroups() & *mask) != trigger.neededGroups())
+            return usageError(parser, QStringLiteral("--trigger looks at groups the recording "
+                                                     "does not hold (--groups)"));
+        r.trigger = trigger;
+    }
+    int64_t pretrigger = 0;
+    if (parser.isSet(QStringLiteral("pretrigger")) && !wholeCount("pretrigger", &pretrigger))
+        return usageError(parser, QStringLiteral("--pretrigger needs a whole number of scans"));
+    if (parser.isSet(QStringLiteral("posttrigger")) && !wholeCount("posttrigger", &r.posttrigger))
+        return usageError(parser,
+                          QStringLiteral("--posttrigger needs a whole number of scans above 0"));
+    if (!r.trigger &&
+        (parser.isSet(QStringLiteral("pretrigger")) || parser.isSet(QStringLiteral("posttrigger"))))
+        return usageError(parser, QStringLiteral("--pretrigger and --posttrigger need --trigger"));
+
+    const QString output = parser.value(QStringLiteral("output"));
+    if (output.isEmpty())
+        return usageError(parser, QStringLiteral("--output FILE is missing (- for standard "
+                                                 "output)"));
+    std::optional<cf::Format> chosen;
+    if (parser.isSet(QStringLiteral("format"))) {
+        chosen = parse::formatName(parser.value(QStringLiteral("format")));
+        if (!chosen || *chosen == cf::Format::Sr)
+            return usageError(parser, QStringLiteral("--format takes vcd or csv"));
+    }
+    const std::optional<cf::Format> format = parse::outputFormat(output, chosen);
+    if (!format || *format == cf::Format::Sr)
+        return usageError(parser, QStringLiteral("a recording is written as it comes, as VCD or "
+                                                 "CSV: a name ending in .vcd or .csv, or "
+                                                 "--format vcd|csv"));
+    vk7248cli_outputTarget target;
+    if (!target.resolve(output, &problem)) {
+        fail(UsageError, problem);
+        return failure();
+    }
+    using Kind = vk7248cli_outputTarget::Kind;
+    using Outcome = vk7248cli_outputTarget::Outcome;
+    const auto giveUp = [this] { return signalled() || timeUp(); };
+    if (target.kind() == Kind::InPlace) {
+        const Outcome opened = target.open(giveUp, &problem);
+        if (opened == Outcome::Failed) {
+            fail(UsageError, problem);
+            return failure();
+        }
+        if (opened == Outcome::GaveUp) {
+            if (signalled())
+                m_signals->endAsSignalled();
+            reportTimeout(QStringLiteral("waiting for a reader of \"%1\"").arg(output));
+            return failure();
+        }
+    }
+
+    vk7248cli_session session;
+    if (const int opened = openCard(parser, session))
+        return opened;
+    vk7248fp_card *card = session.card();
+    std::optional<int> fifo;
+    fifoSize(card, &fifo);
+    const int pairs = std::max(pat::pairsInUse(*mask), 1);
+    const int most = fifo.value_or(pat::defaultFifoSize) / pairs;
+    if (pretrigger > most) {
+        closeCard(session);
+        return usageError(parser, QStringLiteral("--pretrigger needs at most %1 scans for these "
+                                                 "groups, what the FIFO holds")
+                                      .arg(most));
+    }
+    r.pretrigger = int(pretrigger);
+
+    // The file is written as the scans come: a regular file in place (not
+    // replaced at the end), so what a full disk or a signal leaves is whole.
+    vk7248fp_capture description;
+    description.groupMask = *mask;
+    description.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
+    description.clockSource = clkSrc;
+    description.descriptor = parser.value(QStringLiteral("address")).trimmed();
+    description.fcNumber = parser.value(QStringLiteral("fc")).toInt();
+    description.serialNumber = serialNumber(card);
+    description.software =
+        QStringLiteral("vk7248-cli %1").arg(QCoreApplication::applicationVersion());
+    description.date = QDateTime::currentDateTime();
+    auto file = std::make_shared<vk7248fp_recordingFile>(
+        *format == cf::Format::Vcd ? vk7248fp_recordingFile::Vcd : vk7248fp_recordingFile::Csv,
+        description);
+    QFile standardOutput;
+    bool opened = false;
+    switch (target.kind()) {
+    case Kind::StandardOutput:
+        opened = standardOutput.open(::fileno(m_out), QIODevice::WriteOnly,
+                                     QFileDevice::DontCloseHandle) &&
+                 file->open(&standardOutput, QStringLiteral("standard output"), &problem);
+        break;
+    case Kind::ReplacedFile: opened = file->open(target.path(), &problem); break;
+    case Kind::InPlace:
+        opened = file->open(
+            [&target, giveUp](const QByteArray &bytes, QString *reason) {
+                bool brokenPipe = false;
+                return target.write(bytes, giveUp, reason, &brokenPipe) == Outcome::Done;
+            },
+            output, &problem);
+        break;
+    }
+    if (!opened) {
+        closeCard(session);
+        fail(UsageError,
+             problem.isEmpty() ? QStringLiteral("cannot write %1").arg(output) : problem);
+        return failure();
+    }
+    r.sink = file;
+
+    vk7248fp_patternRun run(card);
+    listen(run);
+    QObject::connect(&run, &vk7248fp_patternRun::overrun, &run, [this] {
+        fail(Underrun, QStringLiteral("FIFO overrun: the card's FIFO filled before it was read "
+                                      "and the card stopped; the file keeps every scan up to "
+                                      "there."));
+    });
+    QObject::connect(&run, &vk7248fp_patternRun::recordFailed, &run,
+                     [this](const QString &reason) { fail(UsageError, reason); });
+    bool timedOut = false;
+    const vk7248fp_runPlan plan = vk7248fp_runPlan::recording(*mask, clkSrc, rate, fifo, r);
+    if (!interrupted() && run.start(plan)) {
+        Watch limits;
+        limits.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
+        limits.recording = true;
+        timedOut = watch(run, limits);
+    }
+    closeCard(session);
+    if (m_signals->received())
+        m_signals->endAsSignalled();
+    if (timedOut)
+        reportTimeout(QStringLiteral("with %1 scans recorded; the recording was stopped and the "
+                                     "file is complete")
+                          .arg(run.progress().recorded));
     return failure();
 }
 

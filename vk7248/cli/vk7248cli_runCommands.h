@@ -11,9 +11,9 @@ class vk7248cli_signals;
 class vk7248fp_card;
 class vk7248fp_patternRun;
 
-// The card tool's pattern runs, acquire and generate, driven by the panel's
-// own run class: the same directions, start, pacing, refills, stop and
-// read-back. Progress goes to standard error when it is a terminal; Ctrl+C
+// The card tool's pattern runs, acquire, generate and record, driven by the
+// panel's own run class: the same directions, start, pacing, refills,
+// drains, stop and read-back. Progress goes to standard error when it is a terminal; Ctrl+C
 // or SIGTERM stops the run on the card and closes the session before the
 // process ends.
 class vk7248cli_runCommands : public vk7248cli_command
@@ -23,6 +23,7 @@ public:
 
     int acquire(const QStringList &arguments);
     int generate(const QStringList &arguments);
+    int record(const QStringList &arguments);
 
 private:
     // Reports and the underrun to standard error, with the exit status
@@ -33,6 +34,7 @@ private:
         double seconds = 0.0;         // --seconds: how long the card plays (0: no limit)
         std::optional<int64_t> total; // scans the run is over after, when known
         double scanRateHz = 0.0;      // 0: not known (an external clock)
+        bool recording = false;       // the line tells scans kept, time and file size
     };
     // Runs until the run is over, stopping it `seconds` after the card
     // started, at the time limit or on a signal; reports reach standard

@@ -35,10 +35,29 @@ bool vk7248fp_recordingFile::open(QIODevice *device, const QString &name, QStrin
     return put(header, error);
 }
 
+bool vk7248fp_recordingFile::open(Writer writer, const QString &name, QString *error)
+{
+    m_writer = std::move(writer);
+    m_name = name;
+    const QString what = QStringLiteral("a recording from scan 0 on");
+    return put(m_format == Vcd ? m_vcd.header(0, what) : m_csv.header(0, what), error);
+}
+
 bool vk7248fp_recordingFile::put(const QByteArray &data, QString *error)
 {
-    if (m_failed || !m_device)
+    if (m_failed || (!m_device && !m_writer))
         return false;
+    if (m_writer) {
+        QString reason;
+        if (m_writer(data, &reason)) {
+            m_bytes += data.size();
+            return true;
+        }
+        m_failed = true;
+        if (error)
+            *error = QStringLiteral("Cannot record to \"%1\": %2.").arg(m_name, reason);
+        return false;
+    }
     const qint64 before = m_bytes;
     const qint64 written = m_device->write(data);
     auto *file = qobject_cast<QFileDevice *>(m_device);
@@ -87,7 +106,7 @@ bool vk7248fp_recordingFile::finish(bool overrun, QString *error)
     if (m_finished)
         return !m_failed;
     m_finished = true;
-    if (!m_failed && m_device) {
+    if (!m_failed && (m_device || m_writer)) {
         QByteArray said;
         if (m_trigger >= 0)
             said += "Trigger: scan " + QByteArray::number(qint64(m_trigger)) + ".";

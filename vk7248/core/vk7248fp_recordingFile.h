@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -39,6 +40,10 @@ public:
     // Writes to a device already open (standard output, a pipe), which it
     // does not own; `name` names it in messages.
     bool open(QIODevice *device, const QString &name, QString *error);
+    // Writes through `writer`, which takes all the bytes or says why not (a
+    // pipe whose reader is slow, say); `name` names it in messages.
+    using Writer = std::function<bool(const QByteArray &bytes, QString *reason)>;
+    bool open(Writer writer, const QString &name, QString *error);
 
     bool write(const uint16_t *words, int scans, QString *error) override;
     bool markTrigger(int64_t scan, QString *error) override;
@@ -55,6 +60,7 @@ private:
     vk7248fp_csvWriter::Stream m_csv;
     std::unique_ptr<QIODevice> m_own;
     QIODevice *m_device = nullptr;
+    Writer m_writer;
     QString m_name;
     std::atomic<int64_t> m_bytes{0};
     int64_t m_scans = 0;

@@ -45,9 +45,9 @@ bool vk7248fp_trigger::parse(const QString &text, vk7248fp_trigger *trigger, QSt
         vk7248fp_trigger e;
         e.kind = Edge;
         const QString way = m.captured(1).toLower();
-        e.edge = way.startsWith(QLatin1String("ris")) ? Rising
+        e.edge = way.startsWith(QLatin1String("ris"))   ? Rising
                  : way.startsWith(QLatin1String("fal")) ? Falling
-                                                         : AnyEdge;
+                                                        : AnyEdge;
         e.group = m.captured(2).toInt() - 1;
         e.channel = m.captured(3).toInt() - 1;
         *trigger = e;
@@ -77,7 +77,7 @@ QString vk7248fp_trigger::text() const
 {
     if (kind == Edge)
         return QStringLiteral("%1 G%2_CH%3")
-            .arg(edge == Rising ? QStringLiteral("rising")
+            .arg(edge == Rising    ? QStringLiteral("rising")
                  : edge == Falling ? QStringLiteral("falling")
                                    : QStringLiteral("edge"))
             .arg(group + 1)
@@ -86,8 +86,9 @@ QString vk7248fp_trigger::text() const
     for (int g = 0; g < 6; ++g) {
         if (!((groupMask >> g) & 1))
             continue;
-        QString term = QStringLiteral("G%1=0x%2").arg(g + 1).arg(value[std::size_t(g)], 2, 16,
-                                                              QLatin1Char('0'));
+        QString term = QStringLiteral("G%1=0x%2")
+                           .arg(g + 1)
+                           .arg(value[std::size_t(g)], 2, 16, QLatin1Char('0'));
         if (mask[std::size_t(g)] != 0xFF)
             term += QStringLiteral("/0x%1").arg(mask[std::size_t(g)], 2, 16, QLatin1Char('0'));
         terms << term.toUpper().replace(QStringLiteral("0X"), QStringLiteral("0x"));
