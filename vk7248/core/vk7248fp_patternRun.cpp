@@ -421,12 +421,16 @@ bool vk7248fp_patternRun::drain(int32_t count)
             break;
         m_gate->feed(m_readBuffer.data(), delivered);
         {
+            // The newest scans into the ring, in at most two pieces.
             std::lock_guard<std::mutex> lock(m_liveMutex);
             const size_t ringScans = m_live.size() / size_t(stride);
-            for (int32_t i = 0; i < delivered; ++i) {
-                std::copy_n(m_readBuffer.data() + size_t(i) * size_t(stride), size_t(stride),
+            size_t from = size_t(delivered) > ringScans ? size_t(delivered) - ringScans : 0;
+            while (from < size_t(delivered)) {
+                const size_t n = std::min(size_t(delivered) - from, ringScans - m_liveNext);
+                std::copy_n(m_readBuffer.data() + from * size_t(stride), n * size_t(stride),
                             m_live.data() + m_liveNext * size_t(stride));
-                m_liveNext = (m_liveNext + 1) % ringScans;
+                m_liveNext = (m_liveNext + n) % ringScans;
+                from += n;
             }
             m_liveScans = std::min(ringScans, m_liveScans + size_t(delivered));
         }
