@@ -6,19 +6,24 @@
 #include "vk7248fp_acqPatTab.h"
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_globals.h"
+#include "vk7248fp_loadedPattern.h"
+#include "vk7248fp_patternFile.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_patternRun.h"
+#include "vk7248fp_recordSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <qwt_plot.h>
@@ -78,8 +83,19 @@ private slots:
     void clockSourcesReachTheCard_data();
     void clockSourcesReachTheCard();
     void stopReleasedAfterTheEndStartsNothing();
+    void recordsThroughTheTab_data();
+    void recordsThroughTheTab();
+    void recordSetupSaysWhatIsWrong_data();
+    void recordSetupSaysWhatIsWrong();
+    void recordingOverrunIsTold();
+    void demoRecordsNothing();
 
 private:
+    // Answers the recording set-up: group 1 and 3, 100 kHz, into `path`,
+    // ending after `scans` scans (0: until Stop), with `trigger` if any.
+    static void answerRecordSetup(ModalAnswerer &answerer, const QString &path, int scans,
+                                  const QString &trigger = QString(), int pretrigger = 0,
+                                  int posttrigger = 0);
     // A tab on the bench's card; the session stays open until cleanup.
     vk7248fp_acqPatTab *benchTab(int fifoSize = 16384);
 
@@ -660,6 +676,192 @@ void tst_vk7248fp_acqPatTab::clockSourcesReachTheCard()
     QCOMPARE(start.rate, 250000.0);
     QCOMPARE(start.mask, 0x12);
     QCOMPARE(start.status, int(VI_SUCCESS));
+}
+
+void tst_vk7248fp_acqPatTab::answerRecordSetup(ModalAnswerer &answerer, const QString &path,
+                                               int scans, const QString &trigger, int pretrigger,
+                                               int posttrigger)
+{
+    answerer.act([=](QDialog *d) {
+        auto *setup = qobject_cast<vk7248fp_recordSetup *>(d);
+        if (!setup) {
+            d->reject();
+            return;
+        }
+        setup->groupCheckBox(2)->setChecked(true);
+        setup->clockSetting()->rateBox()->setValue(100.0);
+        setup->fileEdit()->setText(path);
+        if (scans > 0) {
+            setup->scansButton()->setChecked(true);
+            setup->scanCountBox()->setValue(scans);
+        }
+        if (!trigger.isEmpty()) {
+            setup->triggerBox()->setChecked(true);
+            setup->triggerEdit()->setText(trigger);
+            setup->pretriggerBox()->setValue(pretrigger);
+            setup->posttriggerBox()->setValue(posttrigger);
+        }
+        setup->accept();
+    });
+}
+
+void tst_vk7248fp_acqPatTab::recordsThroughTheTab_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("scans"); // the end; 0: until Stop
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("50000 scans to VCD") << "r.vcd" << 50000 << QString();
+    QTest::newRow("until Stop, to CSV") << "r.csv" << 0 << QString();
+    QTest::newRow("a trigger") << "r.vcd" << 0 << "G1=0x80";
+}
+
+// "Record...": the set-up answered, the run drains the card at its own pace
+// into the file while the tab shows "Stop", the figures and the last scans
+// (the trigger under cursor A); at the end the tab is back as it was and
+// the file holds the scans.
+void tst_vk7248fp_acqPatTab::recordsThroughTheTab()
+{
+    QFETCH(QString, name);
+    QFETCH(int, scans);
+    QFETCH(QString, trigger);
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    ModalAnswerer answerer;
+    answerRecordSetup(answerer, path, scans, trigger, 10, trigger.isEmpty() ? 0 : 500);
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    bool stopShown = false, acquireOff = false;
+    int liveScans = 0;
+    RunStepper stepper(t->recordingRun(), 0, [&](int pass) {
+        stopShown = stopShown || t->recordButton()->text() == "Stop";
+        acquireOff = acquireOff || !t->acquireButton()->isEnabled();
+        liveScans = std::max(liveScans, t->patternPlot()->scanView().scans);
+        if (scans == 0 && trigger.isEmpty() && pass == 60)
+            t->recordButton()->click();
+        QVERIFY2(pass < 2000, "the recording does not end");
+    });
+    t->recordButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    stepper.stop();
+
+    QVERIFY(stopShown);
+    QVERIFY(acquireOff);
+    QCOMPARE(signal.count(), 2);
+    QCOMPARE(t->recordButton()->text(), QString("Record..."));
+    QVERIFY(t->acquireButton()->isEnabled());
+    QVERIFY(!t->isRunning());
+    QVERIFY(liveScans > 0);
+    QVERIFY2(t->recordingLabel()->text().startsWith(QString("Recorded to \"%1\": ").arg(name)),
+             qPrintable(t->recordingLabel()->text()));
+    vk7248fp_loadedPattern p;
+    QString error;
+    QVERIFY2(vk7248fp_patternFile::load(path, &p, &error), qPrintable(error));
+    QCOMPARE(p.groupMask, 0x05);
+    const qint64 recorded = t->recordingRun()->progress().recorded;
+    QVERIFY(recorded > 0);
+    QCOMPARE(qint64(p.fileScans), recorded);
+    if (scans > 0)
+        QCOMPARE(recorded, qint64(scans));
+    QVERIFY(t->recordingLabel()->text().contains(QString::number(recorded) + " scans"));
+    if (!trigger.isEmpty()) {
+        QCOMPARE(recorded, qint64(10 + 1 + 500));
+        QCOMPARE(t->recordingRun()->triggerScan(), qint64(10));
+        // The trigger scan is among the last scans the plot shows: cursor A
+        // stands on it.
+        const int a = t->patternPlot()->cursorScan(vk7248fp_patternPlot::CursorA);
+        QVERIFY(a > 0);
+        const vk7248fp_scanView &view = t->patternPlot()->scanView();
+        const int place = view.placeOf(0);
+        QVERIFY(place >= 0);
+        QCOMPARE(view.words[qint64(a) * view.stride + place] & 0xff, 0x80);
+        QVERIFY(view.words[qint64(a - 1) * view.stride + place] != 0x80);
+    }
+    QCOMPARE(answerer.seen.size(), 1);
+}
+
+void tst_vk7248fp_acqPatTab::recordSetupSaysWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no file") << ""
+                             << ""
+                             << "Choose the file to record to.";
+    QTest::newRow("a sigrok session") << "x.sr"
+                                      << ""
+                                      << "A recording is written as it comes, as VCD or CSV: "
+                                         "give the file a name ending in .vcd or .csv.";
+    QTest::newRow("a folder that is not there") << "/nonexistent/x.vcd"
+                                                << ""
+                                                << "The folder of \"/nonexistent/x.vcd\" does "
+                                                   "not exist.";
+    QTest::newRow("a trigger on a group not recorded")
+        << "x.vcd"
+        << "G4=1"
+        << "The trigger looks at groups that are not recorded.";
+    QTest::newRow("a trigger that is none") << "x.vcd"
+                                            << "rising G1_CH9"
+                                            << "Trigger: ";
+}
+
+// "Record" with something wrong starts nothing: the dialog stays, saying
+// what is wrong.
+void tst_vk7248fp_acqPatTab::recordSetupSaysWhatIsWrong()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, trigger);
+    QFETCH(QString, problem);
+    vk7248fp_recordSetup setup(nullptr, 16384);
+    QTemporaryDir dir;
+    setup.fileEdit()->setText(file.isEmpty() || file.startsWith('/') ? file : dir.filePath(file));
+    if (!trigger.isEmpty()) {
+        setup.triggerBox()->setChecked(true);
+        setup.triggerEdit()->setText(trigger);
+    }
+    setup.show();
+    setup.accept();
+    QVERIFY(setup.isVisible());
+    QCOMPARE(setup.result(), int(QDialog::Rejected));
+    QVERIFY2(setup.problemLabel()->text().startsWith(problem),
+             qPrintable(setup.problemLabel()->text()));
+    QVERIFY(!setup.problemLabel()->isHidden());
+}
+
+// The watch held away longer than the FIFO lasts: the recording ends, the
+// box says so once, and the file keeps what came.
+void tst_vk7248fp_acqPatTab::recordingOverrunIsTold()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("o.vcd");
+    ModalAnswerer answerer;
+    answerRecordSetup(answerer, path, 0);
+    answerer.answer("No");
+    RunStepper stepper(t->recordingRun(), 0, [&](int pass) {
+        if (pass == 10)
+            benchtest::bench().advanceClock(1000 * kMs);
+        QVERIFY2(pass < 100, "the recording outlived its overrun");
+    });
+    t->recordButton()->click();
+    QVERIFY(waitForRunEnd(t));
+    stepper.stop();
+    QTRY_COMPARE(answerer.seen.size(), 2);
+    QVERIFY2(answerer.seen[1].text.startsWith("FIFO overrun happened"),
+             qPrintable(answerer.seen[1].text));
+    vk7248fp_loadedPattern p;
+    QString error;
+    QVERIFY2(vk7248fp_patternFile::load(path, &p, &error), qPrintable(error));
+    QCOMPARE(qint64(p.fileScans), t->recordingRun()->progress().recorded);
+}
+
+// Demo mode has no card to record from: the button is greyed.
+void tst_vk7248fp_acqPatTab::demoRecordsNothing()
+{
+    vk7248fp_acqPatTab t(nullptr, nullptr);
+    QVERIFY(!t.recordButton()->isEnabled());
+    QVERIFY(!t.recordButton()->toolTip().isEmpty());
 }
 
 QTEST_MAIN(tst_vk7248fp_acqPatTab)

@@ -186,6 +186,7 @@ bool vk7248fp_patternRun::start(const vk7248fp_runPlan &plan)
     m_underrun = false;
     m_overrun = false;
     m_triggerScan = -1;
+    m_triggerDrained = -1;
     m_recorded = 0;
     m_drained = 0;
     m_taken = 0;
@@ -473,6 +474,7 @@ void vk7248fp_patternRun::watchRecording()
         gs, [this](const uint16_t *words, int scans) { m_queue->push(words, scans); },
         [this](int64_t scan) {
             m_triggerScan = scan;
+            m_triggerDrained = m_gate->triggerScanIn();
             m_queue->markTrigger(scan);
         });
 

@@ -97,6 +97,8 @@ public:
     // per group), copied into `words`, oldest first; the scans copied.
     int64_t recordedBytes() const;
     int64_t triggerScan() const { return m_triggerScan; }
+    // The same scan among all the scans drained (the live scans' count).
+    int64_t triggerScanDrained() const { return m_triggerDrained; }
     int liveScans(uint16_t *words, int maxScans) const;
     bool stopConfirmed() const { return !m_stopUnconfirmed; }
     // Acquisition: the scans read back, in the sample-buffer layout (one word
@@ -210,6 +212,7 @@ private:
     std::atomic<bool> m_underrun{false};
     std::atomic<bool> m_overrun{false};
     std::atomic<int64_t> m_triggerScan{-1};
+    std::atomic<int64_t> m_triggerDrained{-1};
     std::atomic<int64_t> m_recorded{0};
     std::atomic<int64_t> m_drained{0};
     // A recording's own (the run's thread, but for the live scans).

@@ -7,18 +7,23 @@
 #include "vk7248fp_patternMath.h"
 #include "vk7248fp_patternPlot.h"
 #include "vk7248fp_patternRun.h"
+#include "vk7248fp_recordSetup.h"
+#include "vk7248fp_recordingFile.h"
 #include "vk7248fp_reportQueue.h"
 #include "vk7248fp_runControls.h"
 #include "vk7248fp_runPlan.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +65,25 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     scansLabel = controls->countLabel();
     daqStateLabel = controls->stateLabel();
     connect(acquirePb, &QPushButton::clicked, this, &vk7248fp_acqPatTab::startAcq);
+
+    // Beside "Acquire": a recording of any length, to a file.
+    recordPb = new QPushButton(tr("Record..."), controls);
+    recordPb->setWhatsThis(
+        tr("Records the selected groups for as long as asked, beyond what the FIFO holds, to a "
+           "VCD or CSV file, and plots the last scans while it goes on; starts or stops the "
+           "recording"));
+    recordPb->setToolTip(recordPb->whatsThis());
+    if (auto *row = qobject_cast<QHBoxLayout *>(controls->layout()))
+        row->insertWidget(row->indexOf(acquirePb) + 1, recordPb);
+    recordPb->setEnabled(!this->card->isDemo());
+    connect(recordPb, &QPushButton::clicked, this, &vk7248fp_acqPatTab::recordClicked);
+    recordLabel = new QLabel(this);
+    recordLabel->setWordWrap(true);
+    recordLabel->setWhatsThis(tr("Shows the recording: its file, the scans recorded, the card's "
+                                 "time they cover and the file's size"));
+    recordLabel->setToolTip(recordLabel->whatsThis());
+    recordLabel->hide();
+    layout->addWidget(recordLabel);
     connect(acquirePb, &QPushButton::pressed, this,
             [this] { pressedWhileRunning = acquiring != 0; });
 
@@ -71,11 +95,23 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     // at the card, and not at all while nothing changes.
     connect(run, &vk7248fp_patternRun::progressChanged, this, &vk7248fp_acqPatTab::showProgress);
 
+    recordRun = new vk7248fp_patternRun(this->card, this);
+    reports->follow(recordRun);
+    connect(recordRun, &vk7248fp_patternRun::finished, this,
+            &vk7248fp_acqPatTab::recordingFinished);
+    // The labels and the live plot at most thirty times a second, whatever
+    // the run's pace.
+    liveTimer = new QTimer(this);
+    liveTimer->setInterval(33);
+    connect(liveTimer, &QTimer::timeout, this, &vk7248fp_acqPatTab::showRecording);
+
     layout->addStretch();
 
     setup = new vk7248fp_acqSetup(setupParent, this->card);
     if (!setupParent)
         ownedSetup.reset(setup);
+    // A top-level dialog the tab owns, as the set-up is without a parent.
+    recordSetup = std::make_unique<vk7248fp_recordSetup>(nullptr, setup->fifoWords());
     // Modal; what the dialog's widgets hold when a run starts is what counts,
     // so its result is not looked at.
     connect(setupPb, &QPushButton::clicked, setup, &QDialog::exec);
@@ -99,6 +135,15 @@ vk7248fp_acqPatTab::~vk7248fp_acqPatTab()
 
 void vk7248fp_acqPatTab::requestStop(bool wait)
 {
+    if (recording) {
+        reports->close();
+        liveTimer->stop();
+        recordRun->abandon(wait);
+        recording = false;
+        leaveRunningState();
+    } else if (wait) {
+        recordRun->abandon(true);
+    }
     if (!acquiring) {
         // An earlier abandon left the run's thread finishing its stop.
         if (wait)
@@ -159,6 +204,8 @@ void vk7248fp_acqPatTab::startAcq()
         run->stop();
         return;
     }
+    if (recording)
+        return;
     // A "Stop" whose run ended between press and release starts nothing.
     if (stopClick)
         return;
@@ -193,8 +240,117 @@ void vk7248fp_acqPatTab::leaveRunningState()
 {
     acquiring = 0;
     acquirePb->setText(QStringLiteral("Acquire"));
+    acquirePb->setEnabled(true);
+    recordPb->setText(tr("Record..."));
+    recordPb->setEnabled(!card->isDemo());
     setupPb->setEnabled(true);
     emit startStopSignal(true);
+}
+
+void vk7248fp_acqPatTab::recordClicked()
+{
+    if (recording) {
+        recordRun->stop();
+        return;
+    }
+    if (acquiring)
+        return;
+    if (recordSetup->exec() == QDialog::Accepted)
+        startRecording();
+}
+
+void vk7248fp_acqPatTab::startRecording()
+{
+    const int mask = recordSetup->groupMask();
+    const int clock = recordSetup->clockSourceCode();
+    const double rate = recordSetup->scanRateHz();
+    vk7248fp_capture description;
+    description.groupMask = mask;
+    description.clockSource = clock;
+    description.scanRateHz = vk7248fp_measureMath::knownScanRate(clock, rate);
+    description.descriptor = cardIdentity.descriptor;
+    description.fcNumber = cardIdentity.fcNumber;
+    description.serialNumber = cardIdentity.serialNumber;
+    description.software = cardIdentity.software;
+    description.date = QDateTime::currentDateTime();
+    auto file = std::make_shared<vk7248fp_recordingFile>(
+        recordSetup->csv() ? vk7248fp_recordingFile::Csv : vk7248fp_recordingFile::Vcd,
+        description);
+    QString error;
+    if (!file->open(recordSetup->filePath(), &error)) {
+        reports->postError(error);
+        return;
+    }
+    vk7248fp_runPlan::Record record = recordSetup->record();
+    record.sink = file;
+    const vk7248fp_runPlan plan =
+        vk7248fp_runPlan::recording(mask, clock, rate, setup->reportedFifoWords(), record);
+    if (!recordRun->start(plan))
+        return;
+    recording = true;
+    liveShown = false;
+    recordingPath = recordSetup->filePath();
+    recordPb->setText(QStringLiteral("Stop"));
+    acquirePb->setEnabled(false);
+    setupPb->setEnabled(false);
+    recordLabel->show();
+    emit startStopSignal(false);
+    plot->setScanRate(description.scanRateHz);
+    liveTimer->start();
+    showRecording();
+}
+
+void vk7248fp_acqPatTab::showRecording()
+{
+    const vk7248fp_runPlan &plan = recordRun->plan();
+    const vk7248fp_patternRun::Progress p = recordRun->progress();
+    const double rate = vk7248fp_measureMath::knownScanRate(plan.clockSource, plan.scanRate);
+    QString time;
+    if (rate > 0.0)
+        time = tr(", %1 s of the card's time").arg(double(p.drained) / rate, 0, 'f', 1);
+    recordLabel->setText(tr("%1 \"%2\": %3 scans recorded%4, %5")
+                             .arg(recording ? tr("Recording to") : tr("Recorded to"),
+                                  QFileInfo(recordingPath).fileName())
+                             .arg(p.recorded)
+                             .arg(time, QLocale().formattedDataSize(recordRun->recordedBytes())));
+    if (p.looks > 0) {
+        scansLabel->setText(tr("%1").arg(p.recorded));
+        daqStateLabel->setText(vk7248fp_patternRun::stateName(p.state));
+    }
+    // The last scans, as many as the plot's buffer holds.
+    const int stride = plan.groupsInScan();
+    auto words = std::make_shared<std::vector<uint16_t>>(size_t(bufferWords));
+    const int scans = recordRun->liveScans(words->data(), bufferWords / stride);
+    if (scans == 0)
+        return;
+    words->resize(size_t(scans) * size_t(stride));
+    vk7248fp_scanView view;
+    view.words = words->data();
+    view.wordCount = int64_t(words->size());
+    view.stride = stride;
+    view.scans = scans;
+    view.groupMask = plan.groupMask;
+    view.scanRateHz = rate;
+    view.keeper = words;
+    plot->showScans(view);
+    if (!liveShown) {
+        plot->zoomToFit();
+        liveShown = true;
+    }
+    // The trigger scan, when the last scans hold it, carries cursor A.
+    const int64_t trigger = recordRun->triggerScanDrained();
+    const int64_t first = p.drained - scans;
+    if (trigger >= first && trigger < p.drained &&
+        plot->cursorScan(vk7248fp_patternPlot::CursorA) != int(trigger - first))
+        plot->setCursorScan(vk7248fp_patternPlot::CursorA, int(trigger - first));
+}
+
+void vk7248fp_acqPatTab::recordingFinished()
+{
+    liveTimer->stop();
+    recording = false;
+    showRecording();
+    leaveRunningState();
 }
 
 void vk7248fp_acqPatTab::runFinished()
@@ -238,5 +394,6 @@ void vk7248fp_acqPatTab::keepCapture(int clockSource, double scanRate)
 
 void vk7248fp_acqPatTab::setCardIdentity(const vk7248fp_captureExport::Identity &identity)
 {
+    cardIdentity = identity;
     exporter->setIdentity(identity);
 }

@@ -14,9 +14,11 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class vk7248fp_card;
 class vk7248fp_patternPlot;
 class vk7248fp_patternRun;
+class vk7248fp_recordSetup;
 class vk7248fp_reportQueue;
 
 // The "Acquire Pattern" tab: runs a pattern acquisition on the card, watches
@@ -49,7 +51,8 @@ public:
     // Shows the run's reports in `queue` (shared with the rest of the
     // window) instead of the tab's own.
     void setReportQueue(vk7248fp_reportQueue *queue);
-    bool isRunning() const { return acquiring != 0; }
+    bool isRunning() const { return acquiring != 0 || recording; }
+    bool isRecording() const { return recording; }
     vk7248fp_patternRun *patternRun() const { return run; }
 
     vk7248fp_patternPlot *patternPlot() const { return plot; }
@@ -58,6 +61,12 @@ public:
     QLabel *stateLabel() const { return daqStateLabel; }
     QPushButton *setupButton() const { return setupPb; }
     QPushButton *acquireButton() const { return acquirePb; }
+    // "Record...": a recording beyond the FIFO, to a file, watched and
+    // plotted live; its run, set-up dialog and line of figures.
+    QPushButton *recordButton() const { return recordPb; }
+    vk7248fp_patternRun *recordingRun() const { return recordRun; }
+    vk7248fp_recordSetup *recordSetupDialog() const { return recordSetup.get(); }
+    QLabel *recordingLabel() const { return recordLabel; }
     const uint16_t *sampleBuffer() const { return daqBuffer.data(); }
     int scanCount() const { return numOfScans; }
     int groupMask() const { return groups; }
@@ -79,6 +88,10 @@ public slots:
     void startAcq();
 
 private:
+    void recordClicked();
+    void startRecording();
+    void showRecording();
+    void recordingFinished();
     void runFinished();
     void showProgress();
     void leaveRunningState();
@@ -107,6 +120,15 @@ private:
     vk7248fp_patternRun *run = nullptr;
     vk7248fp_reportQueue *reports = nullptr;
     vk7248fp_reportQueue *ownReports = nullptr;
+    vk7248fp_captureExport::Identity cardIdentity;
+    QPushButton *recordPb = nullptr;
+    std::unique_ptr<vk7248fp_recordSetup> recordSetup;
+    vk7248fp_patternRun *recordRun = nullptr;
+    QLabel *recordLabel = nullptr;
+    QTimer *liveTimer = nullptr;
+    bool recording = false;
+    bool liveShown = false;
+    QString recordingPath;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };
 

@@ -35,6 +35,13 @@ void vk7248fp_reportQueue::follow(vk7248fp_patternRun *run)
     connect(run, &vk7248fp_patternRun::underrun, this, [this] {
         postError(QStringLiteral("FIFO underrun happend. Pattern Generation is stopped."));
     });
+    connect(run, &vk7248fp_patternRun::overrun, this, [this] {
+        postError(QStringLiteral("FIFO overrun happened: the card's FIFO filled before it was "
+                                 "read. The recording is stopped; its file keeps every scan up "
+                                 "to there."));
+    });
+    connect(run, &vk7248fp_patternRun::recordFailed, this,
+            [this](const QString &reason) { postError(reason); });
     connect(run, &vk7248fp_patternRun::stopNotConfirmed, this, [this] {
         postError(QStringLiteral("The card did not confirm the stop. The run is no longer "
                                  "watched and may still be going on the card; Reset Device "
