@@ -29,6 +29,8 @@ private slots:
     void sigrokReadsTheRecording();
     void aFullDiskLeavesAWholeFile_data();
     void aFullDiskLeavesAWholeFile();
+    void aRemovedFileEndsTheRecording_data();
+    void aRemovedFileEndsTheRecording();
     void aDeviceThatTakesNothing();
 };
 
@@ -185,6 +187,45 @@ void tst_vk7248fp_recordingFile::aFullDiskLeavesAWholeFile()
     QCOMPARE(p.scans, 1000);
     QCOMPARE(patterntest::valuesText(p),
              patterntest::valuesText(vk7248fp_loadedPattern::fromCapture(t->capture, 0, 1000)));
+}
+
+void tst_vk7248fp_recordingFile::aRemovedFileEndsTheRecording_data()
+{
+    QTest::addColumn<bool>("replaced"); // another file now has the name
+    QTest::newRow("its folder removed") << false;
+    QTest::newRow("another file put in its place") << true;
+}
+
+// Writes to a file whose name is gone succeed on this system and reach
+// nothing: the next block ends the recording with the reason instead.
+void tst_vk7248fp_recordingFile::aRemovedFileEndsTheRecording()
+{
+    QFETCH(bool, replaced);
+    auto t = capturetest::make(0x01, 2000, 10e3, 1, 1);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("run");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/r.vcd";
+    vk7248fp_recordingFile file(vk7248fp_recordingFile::Vcd, t->capture);
+    QString error;
+    QVERIFY(file.open(path, &error));
+    QVERIFY(file.write(t->words.data(), 1000, &error));
+    if (replaced) {
+        QFile other(folder + "/other.vcd");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(folder + "/other.vcd", path));
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    QVERIFY(!file.write(t->words.data() + 1000, 1000, &error));
+    QCOMPARE(error, QStringLiteral("Cannot record to \"%1\": the file is gone (it or its folder "
+                                   "was removed) after 1000 scans.")
+                        .arg(path));
+    QVERIFY(!file.finish(false, &error));
+    if (replaced)
+        QCOMPARE(QFileInfo(path).size(), qint64(0)); // the other file untouched
 }
 
 // A device that takes nothing (/dev/full): the first write fails, with the

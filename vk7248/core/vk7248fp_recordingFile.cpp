@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDevice>
 
+#include <sys/stat.h>
+
 vk7248fp_recordingFile::vk7248fp_recordingFile(Format format, const vk7248fp_capture &description)
     : m_format(format), m_description(description), m_vcd(description), m_csv(description)
 {
@@ -23,6 +25,7 @@ bool vk7248fp_recordingFile::open(const QString &path, QString *error)
         return false;
     }
     m_own = std::move(file);
+    m_path = path;
     return open(m_own.get(), path, error);
 }
 
@@ -58,6 +61,18 @@ bool vk7248fp_recordingFile::put(const QByteArray &data, QString *error)
             *error = QStringLiteral("Cannot record to \"%1\": %2.").arg(m_name, reason);
         return false;
     }
+    if (!m_path.isEmpty() && !stillThere()) {
+        // Writes to a file whose name is gone succeed and reach nothing
+        // anyone can open: the recording ends rather than go on for nothing.
+        m_failed = true;
+        m_own->close();
+        if (error)
+            *error = QStringLiteral("Cannot record to \"%1\": the file is gone (it or its folder "
+                                    "was removed) after %2 scans.")
+                         .arg(m_name)
+                         .arg(m_scans);
+        return false;
+    }
     const qint64 before = m_bytes;
     const qint64 written = m_device->write(data);
     auto *file = qobject_cast<QFileDevice *>(m_device);
@@ -80,6 +95,16 @@ bool vk7248fp_recordingFile::put(const QByteArray &data, QString *error)
                      .arg(m_name, reason.isEmpty() ? QStringLiteral("the write failed") : reason)
                      .arg(m_scans);
     return false;
+}
+
+bool vk7248fp_recordingFile::stillThere() const
+{
+    auto *file = static_cast<QFile *>(m_own.get());
+    struct stat named, open;
+    if (::fstat(file->handle(), &open) != 0)
+        return true; // nothing to compare with: the writes tell
+    return ::stat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 bool vk7248fp_recordingFile::write(const uint16_t *words, int scans, QString *error)

@@ -19,8 +19,9 @@ class QIODevice;
 // a saved capture has (the writers' streams), so whatever reads one reads
 // the other. Only the header and the scans of the block at hand are ever
 // in memory. The file is whole after every block: when a write fails (a
-// full disk, a folder gone) it is cut back to the last whole block and
-// closed, and says what it holds. A comment after the last scan names the
+// full disk, a drive gone) it is cut back to the last whole block and
+// closed, and says what it holds; when its name is gone (the file or its
+// folder removed) the recording ends there too. A comment after the last scan names the
 // trigger scan ("$comment Trigger: scan N. $end", "# Trigger: scan N.") and
 // says when the card's FIFO filled before it was read (there, and not where
 // the trigger is: a comment among the time stamps stops some readers).
@@ -53,6 +54,8 @@ public:
 
 private:
     bool put(const QByteArray &data, QString *error);
+    // Whether the path opened still names the file written.
+    bool stillThere() const;
 
     Format m_format;
     vk7248fp_capture m_description;
@@ -62,6 +65,7 @@ private:
     QIODevice *m_device = nullptr;
     Writer m_writer;
     QString m_name;
+    QString m_path; // set when opened by path
     std::atomic<int64_t> m_bytes{0};
     int64_t m_scans = 0;
     int64_t m_trigger = -1;
