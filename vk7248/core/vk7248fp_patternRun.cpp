@@ -54,9 +54,11 @@ int64_t vk7248fp_patternRun::recordedBytes() const
     return m_plan.record.sink ? m_plan.record.sink->bytes() : 0;
 }
 
-int vk7248fp_patternRun::liveScans(uint16_t *words, int maxScans) const
+int vk7248fp_patternRun::liveScans(uint16_t *words, int maxScans, int64_t *end) const
 {
     std::lock_guard<std::mutex> lock(m_liveMutex);
+    if (end)
+        *end = m_liveEnd;
     const size_t stride = size_t(std::max(m_usedGroups, 1));
     const size_t ringScans = m_live.size() / stride;
     const size_t n = std::min(m_liveScans, size_t(std::max(maxScans, 0)));
@@ -197,6 +199,7 @@ bool vk7248fp_patternRun::start(const vk7248fp_runPlan &plan)
         m_live.clear();
         m_liveNext = 0;
         m_liveScans = 0;
+        m_liveEnd = 0;
     }
     m_stopUnconfirmed = false;
     m_dataScans = 0;
@@ -434,6 +437,7 @@ bool vk7248fp_patternRun::drain(int32_t count)
                 from += n;
             }
             m_liveScans = std::min(ringScans, m_liveScans + size_t(delivered));
+            m_liveEnd += delivered;
         }
         m_taken += uint32_t(delivered);
         m_drained += delivered;

@@ -94,12 +94,13 @@ public:
     bool endedInOverrun() const { return m_overrun; }
     // A recording: the file's bytes so far, where the trigger fired in it
     // (-1: not yet), and the last scans drained (up to `maxScans`, one word
-    // per group), copied into `words`, oldest first; the scans copied.
+    // per group), copied into `words`, oldest first; the scans copied, and in
+    // `end` the count of scans drained up to the last of them.
     int64_t recordedBytes() const;
     int64_t triggerScan() const { return m_triggerScan; }
     // The same scan among all the scans drained (the live scans' count).
     int64_t triggerScanDrained() const { return m_triggerDrained; }
-    int liveScans(uint16_t *words, int maxScans) const;
+    int liveScans(uint16_t *words, int maxScans, int64_t *end = nullptr) const;
     bool stopConfirmed() const { return !m_stopUnconfirmed; }
     // Acquisition: the scans read back, in the sample-buffer layout (one word
     // per group of the mask per scan); valid from finished() to the next
@@ -224,6 +225,7 @@ private:
     std::vector<uint16_t> m_live; // a ring of the last scans
     size_t m_liveNext = 0;
     size_t m_liveScans = 0;
+    int64_t m_liveEnd = 0;
     std::atomic<bool> m_stopUnconfirmed{false};
     std::atomic<int> m_state{0};
     std::atomic<int32_t> m_scans{0};

@@ -320,7 +320,8 @@ void vk7248fp_acqPatTab::showRecording()
     // The last scans, as many as the plot's buffer holds.
     const int stride = plan.groupsInScan();
     auto words = std::make_shared<std::vector<uint16_t>>(size_t(bufferWords));
-    const int scans = recordRun->liveScans(words->data(), bufferWords / stride);
+    int64_t end = 0;
+    const int scans = recordRun->liveScans(words->data(), bufferWords / stride, &end);
     if (scans == 0)
         return;
     words->resize(size_t(scans) * size_t(stride));
@@ -339,8 +340,8 @@ void vk7248fp_acqPatTab::showRecording()
     }
     // The trigger scan, when the last scans hold it, carries cursor A.
     const int64_t trigger = recordRun->triggerScanDrained();
-    const int64_t first = p.drained - scans;
-    if (trigger >= first && trigger < p.drained &&
+    const int64_t first = end - scans;
+    if (trigger >= first && trigger < end &&
         plot->cursorScan(vk7248fp_patternPlot::CursorA) != int(trigger - first))
         plot->setCursorScan(vk7248fp_patternPlot::CursorA, int(trigger - first));
 }
