@@ -710,9 +710,12 @@ void tst_vk7248fp_acqPatTab::recordsThroughTheTab_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("scans"); // the end; 0: until Stop
     QTest::addColumn<QString>("trigger");
-    QTest::newRow("50000 scans to VCD") << "r.vcd" << 50000 << QString();
-    QTest::newRow("until Stop, to CSV") << "r.csv" << 0 << QString();
-    QTest::newRow("a trigger") << "r.vcd" << 0 << "G1=0x80";
+    QTest::addColumn<int>("posttrigger");
+    QTest::newRow("50000 scans to VCD") << "r.vcd" << 50000 << QString() << 0;
+    QTest::newRow("until Stop, to CSV") << "r.csv" << 0 << QString() << 0;
+    QTest::newRow("a trigger") << "r.vcd" << 0 << "G1=0x80" << 500;
+    // The plot keeps the last 16384 scans of two groups.
+    QTest::newRow("a trigger gone from the plot") << "r.vcd" << 0 << "G1=0x80" << 20000;
 }
 
 // "Record...": the set-up answered, the run drains the card at its own pace
@@ -724,16 +727,22 @@ void tst_vk7248fp_acqPatTab::recordsThroughTheTab()
     QFETCH(QString, name);
     QFETCH(int, scans);
     QFETCH(QString, trigger);
+    QFETCH(int, posttrigger);
     vk7248fp_acqPatTab *t = benchTab();
     QVERIFY(t);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     ModalAnswerer answerer;
-    answerRecordSetup(answerer, path, scans, trigger, 10, trigger.isEmpty() ? 0 : 500);
+    answerRecordSetup(answerer, path, scans, trigger, 10, posttrigger);
     QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
     bool stopShown = false, acquireOff = false;
     int liveScans = 0;
+    bool triggerLive = false; // cursor A on the trigger while the run went on
     RunStepper stepper(t->recordingRun(), 0, [&](int pass) {
+        // As the live timer would, without waiting for it.
+        t->showRecording();
+        triggerLive =
+            triggerLive || t->patternPlot()->cursorScan(vk7248fp_patternPlot::CursorA) >= 0;
         stopShown = stopShown || t->recordButton()->text() == "Stop";
         acquireOff = acquireOff || !t->acquireButton()->isEnabled();
         liveScans = std::max(liveScans, t->patternPlot()->scanView().scans);
@@ -764,12 +773,21 @@ void tst_vk7248fp_acqPatTab::recordsThroughTheTab()
     if (scans > 0)
         QCOMPARE(recorded, qint64(scans));
     QVERIFY(t->recordingLabel()->text().contains(QString::number(recorded) + " scans"));
+    if (trigger.isEmpty())
+        QVERIFY(!triggerLive);
     if (!trigger.isEmpty()) {
-        QCOMPARE(recorded, qint64(10 + 1 + 500));
+        QCOMPARE(recorded, qint64(10 + 1 + posttrigger));
         QCOMPARE(t->recordingRun()->triggerScan(), qint64(10));
+        const int a = t->patternPlot()->cursorScan(vk7248fp_patternPlot::CursorA);
+        if (posttrigger >= 16384) {
+            // Past the last scans shown: no cursor names another scan.
+            QVERIFY(triggerLive);
+            QCOMPARE(a, -1);
+            QCOMPARE(answerer.seen.size(), 1);
+            return;
+        }
         // The trigger scan is among the last scans the plot shows: cursor A
         // stands on it.
-        const int a = t->patternPlot()->cursorScan(vk7248fp_patternPlot::CursorA);
         QVERIFY(a > 0);
         const vk7248fp_scanView &view = t->patternPlot()->scanView();
         const int place = view.placeOf(0);

@@ -289,6 +289,7 @@ void vk7248fp_acqPatTab::startRecording()
         return;
     recording = true;
     liveShown = false;
+    triggerShown = false;
     recordingPath = recordSetup->filePath();
     recordPb->setText(QStringLiteral("Stop"));
     acquirePb->setEnabled(false);
@@ -341,9 +342,15 @@ void vk7248fp_acqPatTab::showRecording()
     // The trigger scan, when the last scans hold it, carries cursor A.
     const int64_t trigger = recordRun->triggerScanDrained();
     const int64_t first = end - scans;
-    if (trigger >= first && trigger < end &&
-        plot->cursorScan(vk7248fp_patternPlot::CursorA) != int(trigger - first))
-        plot->setCursorScan(vk7248fp_patternPlot::CursorA, int(trigger - first));
+    if (trigger >= first && trigger < end) {
+        if (plot->cursorScan(vk7248fp_patternPlot::CursorA) != int(trigger - first))
+            plot->setCursorScan(vk7248fp_patternPlot::CursorA, int(trigger - first));
+        triggerShown = true;
+    } else if (triggerShown) {
+        // Gone from the last scans: a cursor left there would name another scan.
+        plot->setCursorScan(vk7248fp_patternPlot::CursorA, -1);
+        triggerShown = false;
+    }
 }
 
 void vk7248fp_acqPatTab::recordingFinished()

@@ -67,6 +67,9 @@ public:
     vk7248fp_patternRun *recordingRun() const { return recordRun; }
     vk7248fp_recordSetup *recordSetupDialog() const { return recordSetup.get(); }
     QLabel *recordingLabel() const { return recordLabel; }
+    // The recording's line and the last scans in the plot, as the live
+    // timer shows them, at most 30 times a second.
+    void showRecording();
     const uint16_t *sampleBuffer() const { return daqBuffer.data(); }
     int scanCount() const { return numOfScans; }
     int groupMask() const { return groups; }
@@ -90,7 +93,6 @@ public slots:
 private:
     void recordClicked();
     void startRecording();
-    void showRecording();
     void recordingFinished();
     void runFinished();
     void showProgress();
@@ -128,6 +130,7 @@ private:
     QTimer *liveTimer = nullptr;
     bool recording = false;
     bool liveShown = false;
+    bool triggerShown = false; // cursor A stands on the trigger scan
     QString recordingPath;
     std::array<uint16_t, bufferWords> daqBuffer{};
 };

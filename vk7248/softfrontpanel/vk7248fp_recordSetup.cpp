@@ -67,6 +67,7 @@ vk7248fp_recordSetup::vk7248fp_recordSetup(QWidget *parent, int fifoWords)
     auto *endBox = new QGroupBox(tr("End"), this);
     rightColumn->addWidget(endBox);
     auto *endLayout = new QFormLayout(endBox);
+    endLayout->setLabelAlignment(Qt::AlignLeft); // the radio buttons line up
     untilStop = new QRadioButton(tr("Until Stop"), endBox);
     setHelp(untilStop, tr("The recording goes on until \"Stop\" is pressed"));
     untilStop->setChecked(true);
@@ -92,6 +93,7 @@ vk7248fp_recordSetup::vk7248fp_recordSetup(QWidget *parent, int fifoWords)
     auto *triggerGroup = new QGroupBox(tr("Trigger"), this);
     mainLayout->addWidget(triggerGroup);
     auto *triggerLayout = new QFormLayout(triggerGroup);
+    triggerLayout->setLabelAlignment(Qt::AlignLeft);
     useTrigger = new QCheckBox(tr("Start at:"), triggerGroup);
     setHelp(useTrigger, tr("The file starts when the trigger fires: a condition on the groups "
                            "(G1=0x80/0xF0 G3=0x01, each group's channels in the mask holding "
@@ -100,6 +102,7 @@ vk7248fp_recordSetup::vk7248fp_recordSetup(QWidget *parent, int fifoWords)
     trigger = new QLineEdit(triggerGroup);
     trigger->setPlaceholderText(QStringLiteral("G1=0x80/0xF0  or  rising G1_CH3"));
     setHelp(trigger, useTrigger->whatsThis());
+    trigger->setAccessibleName(tr("Trigger"));
     triggerLayout->addRow(useTrigger, trigger);
     pretrigger = new QSpinBox(triggerGroup);
     setHelp(pretrigger, tr("Scans before the trigger kept in the file (at most what the FIFO "
@@ -115,8 +118,11 @@ vk7248fp_recordSetup::vk7248fp_recordSetup(QWidget *parent, int fifoWords)
 
     auto *fileRow = new QHBoxLayout;
     mainLayout->addLayout(fileRow);
-    fileRow->addWidget(new QLabel(tr("File:"), this));
+    auto *fileLabel = new QLabel(tr("File:"), this);
+    fileRow->addWidget(fileLabel);
     file = new QLineEdit(this);
+    fileLabel->setBuddy(file);
+    file->setAccessibleName(tr("File"));
     setHelp(file, tr("The file the scans are written to as they come: VCD (.vcd) or CSV "
                      "(.csv); what is there is replaced"));
     fileRow->addWidget(file, 1);
