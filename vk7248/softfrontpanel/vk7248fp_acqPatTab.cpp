@@ -1,6 +1,7 @@
 #include "vk7248fp_acqPatTab.h"
 
 #include "vk7248fp_acqSetup.h"
+#include "vk7248fp_captureOpen.h"
 #include "vk7248fp_card.h"
 #include "vk7248fp_exportMath.h"
 #include "vk7248fp_measureMath.h"
@@ -12,6 +13,7 @@
 #include "vk7248fp_runPlan.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,8 +44,14 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
         vk7248fp_patternPlot::HelpAsIs, vk7248fp_patternPlot::SetScanPitch);
     plot->setBuffer(daqBuffer.data(), bufferWords);
     plot->setContent(numOfGroups, numOfScans, groups);
+    // Made first, so that its entry leads the plot's menu.
+    opener = new vk7248fp_captureOpen(plot, this);
     exporter = new vk7248fp_captureExport(
-        plot, [this] { return shownCapture; }, this);
+        plot, [this] { return opener->isShown() ? opener->capture() : shownCapture; }, this);
+    connect(opener, &vk7248fp_captureOpen::shownChanged, this, [this] {
+        if (opener->isShown())
+            exporter->setHasCapture(true);
+    });
     exporter->saveDataAction()->setShortcut(QKeySequence::Save);
 
     auto *controls = new vk7248fp_runControls(
@@ -59,6 +67,18 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     acquirePb = controls->runButton();
     scansLabel = controls->countLabel();
     daqStateLabel = controls->stateLabel();
+    // Beside the run buttons; no file is opened while a run lasts.
+    QAction *openAction = opener->openAction();
+    openPb = new QPushButton(openAction->text(), controls);
+    openPb->setObjectName(QStringLiteral("openCaptureButton"));
+    openPb->setWhatsThis(openAction->whatsThis());
+    openPb->setToolTip(openPb->whatsThis());
+    if (auto *row = qobject_cast<QBoxLayout *>(controls->layout()))
+        row->insertWidget(row->indexOf(acquirePb) + 1, openPb);
+    connect(openPb, &QPushButton::clicked, opener, &vk7248fp_captureOpen::open);
+    connect(this, &vk7248fp_acqPatTab::startStopSignal, openAction, &QAction::setEnabled);
+    connect(openAction, &QAction::changed, openPb,
+            [this, openAction] { openPb->setEnabled(openAction->isEnabled()); });
     connect(acquirePb, &QPushButton::clicked, this, &vk7248fp_acqPatTab::startAcq);
     connect(acquirePb, &QPushButton::pressed, this,
             [this] { pressedWhileRunning = acquiring != 0; });
@@ -208,7 +228,11 @@ void vk7248fp_acqPatTab::runFinished()
     numOfScans = run->dataScans();
     if (numOfScans == 0) {
         // The plot stays as drawn; its next redraw shows the empty buffer.
-        plot->setContent(numOfGroups, 0, groups);
+        // A file shown gives way to the card's scans, none, at once.
+        if (opener->isShown())
+            plot->newData(numOfGroups, 0, groups);
+        else
+            plot->setContent(numOfGroups, 0, groups);
         keepCapture(run->plan().clockSource, run->plan().scanRate);
         return;
     }

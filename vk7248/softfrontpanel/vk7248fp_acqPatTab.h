@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class vk7248fp_captureOpen;
 class vk7248fp_card;
 class vk7248fp_patternPlot;
 class vk7248fp_patternRun;
@@ -67,6 +68,10 @@ public:
     // scans the plot shows with the run's groups, rate and clock, until the
     // next run brings new ones.
     vk7248fp_captureExport *captureExport() const { return exporter; }
+    // "Open Capture...": a file's capture shown in the plot (and saved from
+    // it) until the next acquisition; its button sits beside the run buttons.
+    vk7248fp_captureOpen *captureOpener() const { return opener; }
+    QPushButton *openCaptureButton() const { return openPb; }
     // Who took the captures, for the files.
     void setCardIdentity(const vk7248fp_captureExport::Identity &identity);
 
@@ -89,6 +94,8 @@ private:
     vk7248fp_patternPlot *plot = nullptr;
     vk7248fp_captureExport *exporter = nullptr;
     vk7248fp_capture shownCapture;
+    vk7248fp_captureOpen *opener = nullptr;
+    QPushButton *openPb = nullptr;
     QLabel *scansLabel = nullptr;
     QLabel *daqStateLabel = nullptr;
     QPushButton *setupPb = nullptr;
