@@ -273,8 +273,8 @@ void tst_vk7248fp_importMath::statedTrigger_data()
         << "Trigger: scan 77. FIFO overrun: the card's FIFO filled before it was read and the "
            "card stopped; the file holds every scan up to there (900 scans)."
         << qint64(77);
-    QTest::newRow("among other comment lines")
-        << "  Card: demo\n  Groups: 1\nTrigger: scan 5.\n" << qint64(5);
+    QTest::newRow("among other comment lines") << "  Card: demo\n  Groups: 1\nTrigger: scan 5.\n"
+                                               << qint64(5);
     QTest::newRow("the largest scan") << "Trigger: scan 9223372036854775807." << qint64(INT64_MAX);
     QTest::newRow("beyond 2^63 - 1") << "Trigger: scan 9223372036854775808." << qint64(-1);
     QTest::newRow("no full stop") << "Trigger: scan 12" << qint64(-1);

@@ -259,7 +259,8 @@ void tst_vk7248fp_patternFile::captureAsThePattern_data()
         const QStringList source = demo + QStringList{"--config", QLatin1String(d.rate)};
         bool made = false;
         if (d.output) {
-            made = sigroktest::run(source + QStringList{"-O", QLatin1String(d.output)}, &file, &why);
+            made =
+                sigroktest::run(source + QStringList{"-O", QLatin1String(d.output)}, &file, &why);
         } else {
             QTemporaryDir tmp;
             const QString session = tmp.filePath("demo.sr");
@@ -398,7 +399,8 @@ void tst_vk7248fp_patternFile::captureRefused_data()
         << "It holds binary data, starting with the bytes FF D8 FF E0 00 10 4A 46 (a JPEG "
            "image): no VCD, CSV or sigrok session.";
     QTest::newRow("VCD syntax error")
-        << "bad.vcd" << qint64(-1) << QByteArray("$var wire 1 ! a $end\n$enddefinitions $end\n#9x\n")
+        << "bad.vcd" << qint64(-1)
+        << QByteArray("$var wire 1 ! a $end\n$enddefinitions $end\n#9x\n")
         << "Line 3: \"#9x\" is not a time.";
 }
 
@@ -504,7 +506,8 @@ void tst_vk7248fp_patternFile::recordingsNameTheirTrigger()
     QVERIFY2(pf::loadCapture(path, &capture, &error), qPrintable(error));
     QCOMPARE(capture.scans, scans);
     QVERIFY(capture.triggerScan == want);
-    const vk7248fp_loadedPattern pattern = vk7248fp_loadedPattern::fromCapture(t->capture, 0, scans);
+    const vk7248fp_loadedPattern pattern =
+        vk7248fp_loadedPattern::fromCapture(t->capture, 0, scans);
     QVERIFY(capture.words == pattern.generationBuffer());
     vk7248fp_loadedPattern asPattern;
     QVERIFY2(pf::load(path, &asPattern, &error), qPrintable(error));

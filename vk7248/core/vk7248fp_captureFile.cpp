@@ -111,8 +111,8 @@ bool save(const QString &path, const QByteArray &bytes, QString *error)
         error);
 }
 
-bool save(const QString &path, Format format, const vk7248fp_capture &capture, int first,
-          int count, QString *error)
+bool save(const QString &path, Format format, const vk7248fp_capture &capture, int first, int count,
+          QString *error)
 {
     namespace em = vk7248fp_exportMath;
     if (format == Format::Sr)

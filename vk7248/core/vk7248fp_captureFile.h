@@ -33,8 +33,8 @@ bool save(const QString &path, const QByteArray &bytes, QString *error);
 // piece by piece (blocks of blockScans), so that no capture, however long,
 // needs its whole file in memory.
 constexpr int blockScans = 65536;
-bool save(const QString &path, Format format, const vk7248fp_capture &capture, int first,
-          int count, QString *error);
+bool save(const QString &path, Format format, const vk7248fp_capture &capture, int first, int count,
+          QString *error);
 
 } // namespace vk7248fp_captureFile
 

@@ -198,12 +198,12 @@ struct Column {
     // A column that is the time if its values turn out to be rising numbers
     // (the first column of a file without header; a heading that is a unit).
     bool maybeTime = false;
-    double unit = 1;       // seconds per time value
-    bool prefixed = false; // a value written 0x.. or 0b..
-    bool letters = false;  // a bare value with a hex letter
+    double unit = 1;          // seconds per time value
+    bool prefixed = false;    // a value written 0x.. or 0b..
+    bool letters = false;     // a bare value with a hex letter
     int64_t firstWideDec = 0; // the first line above 255 when read as decimal
     int64_t firstWideHex = 0; // ... as hex
-    int64_t firstNonBit = 0;   // the first line with other than a bare 0 or 1
+    int64_t firstNonBit = 0;  // the first line with other than a bare 0 or 1
     // Times or scan numbers
     bool timed = true; // every value a number, each above the last
     bool anyEmpty = false;

@@ -65,7 +65,8 @@ void vk7248fp_loadedPattern::fill(int64_t from, int64_t to, const std::array<uin
                 scan[size_t(slot++)] = groups[g];
         const size_t end = std::min(size_t(to) * size_t(stride), words.size());
         uint16_t *w = words.data();
-        for (size_t i = size_t(from) * size_t(stride); i + size_t(stride) <= end; i += size_t(stride))
+        for (size_t i = size_t(from) * size_t(stride); i + size_t(stride) <= end;
+             i += size_t(stride))
             for (int s = 0; s < stride; ++s)
                 w[i + size_t(s)] = scan[size_t(s)];
         return;

@@ -79,8 +79,8 @@ QString binaryStart(std::string_view content)
                  {"BM", "a bitmap image"},
                  {"\xD0\xCF\x11\xE0", "an Office document"}};
     const std::string_view first = content.substr(0, 8);
-    QString bytes = QString::fromLatin1(
-        QByteArray(first.data(), int(first.size())).toHex(' ').toUpper());
+    QString bytes =
+        QString::fromLatin1(QByteArray(first.data(), int(first.size())).toHex(' ').toUpper());
     for (const auto &k : kinds)
         if (startsWith(content, k.magic))
             return bytes + QStringLiteral(" (%1)").arg(QLatin1String(k.kind));

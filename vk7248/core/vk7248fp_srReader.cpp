@@ -82,8 +82,8 @@ public:
     Archive(const char *data, int64_t size)
     {
         zip_error_init(&m_error);
-        zip_source_t *source = zip_source_buffer_create(
-            data, zip_uint64_t(std::max<int64_t>(size, 0)), 0, &m_error);
+        zip_source_t *source =
+            zip_source_buffer_create(data, zip_uint64_t(std::max<int64_t>(size, 0)), 0, &m_error);
         if (!source)
             return;
         m_zip = zip_open_from_source(source, ZIP_RDONLY, &m_error);
@@ -172,10 +172,9 @@ private:
         m_error = message;
         return false;
     }
-    std::vector<QByteArray> chunksOf(const QByteArray &capture, int unitSize,
-                                     int64_t *fileSamples);
-    bool readSamples(const std::vector<QByteArray> &chunks, int unitSize,
-                     const SampleTable &table, vk7248fp_loadedPattern *result);
+    std::vector<QByteArray> chunksOf(const QByteArray &capture, int unitSize, int64_t *fileSamples);
+    bool readSamples(const std::vector<QByteArray> &chunks, int unitSize, const SampleTable &table,
+                     vk7248fp_loadedPattern *result);
 
     Archive m_archive;
     vk7248fp_loadProgress *m_progress;

@@ -45,8 +45,8 @@ class Reader
 public:
     Reader(const char *data, int64_t size, vk7248fp_loadProgress *progress,
            const vk7248fp_loadedPattern::Limits &limits)
-        : begin_(data), p_(begin_), end_(begin_ + std::max<int64_t>(size, 0)),
-          progress_(progress), limits_(limits)
+        : begin_(data), p_(begin_), end_(begin_ + std::max<int64_t>(size, 0)), progress_(progress),
+          limits_(limits)
     {
         firstVar_.fill(-1);
         // A byte order mark, as editors on some systems write one.

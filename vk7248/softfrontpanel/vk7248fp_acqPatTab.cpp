@@ -1,7 +1,6 @@
 #include "vk7248fp_acqPatTab.h"
 
 #include "vk7248fp_acqSetup.h"
-#include "vk7248fp_captureOpen.h"
 #include "vk7248fp_card.h"
 #include "vk7248fp_exportMath.h"
 #include "vk7248fp_measureMath.h"
@@ -13,7 +12,6 @@
 #include "vk7248fp_runPlan.h"
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,18 +65,6 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     acquirePb = controls->runButton();
     scansLabel = controls->countLabel();
     daqStateLabel = controls->stateLabel();
-    // Beside the run buttons; no file is opened while a run lasts.
-    QAction *openAction = opener->openAction();
-    openPb = new QPushButton(openAction->text(), controls);
-    openPb->setObjectName(QStringLiteral("openCaptureButton"));
-    openPb->setWhatsThis(openAction->whatsThis());
-    openPb->setToolTip(openPb->whatsThis());
-    if (auto *row = qobject_cast<QBoxLayout *>(controls->layout()))
-        row->insertWidget(row->indexOf(acquirePb) + 1, openPb);
-    connect(openPb, &QPushButton::clicked, opener, &vk7248fp_captureOpen::open);
-    connect(this, &vk7248fp_acqPatTab::startStopSignal, openAction, &QAction::setEnabled);
-    connect(openAction, &QAction::changed, openPb,
-            [this, openAction] { openPb->setEnabled(openAction->isEnabled()); });
     connect(acquirePb, &QPushButton::clicked, this, &vk7248fp_acqPatTab::startAcq);
     connect(acquirePb, &QPushButton::pressed, this,
             [this] { pressedWhileRunning = acquiring != 0; });
@@ -106,6 +92,24 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     shownCapture.date = QDateTime();
     // Nor is there anything to save until one does.
     exporter->setHasCapture(false);
+
+    // "Open Capture..." after the run buttons, before the labels; no file
+    // is opened while a run lasts.
+    QAction *openAction = opener->openAction();
+    openPb = new QPushButton(openAction->text(), controls);
+    openPb->setObjectName(QStringLiteral("openCaptureButton"));
+    openPb->setWhatsThis(openAction->whatsThis());
+    openPb->setToolTip(openPb->whatsThis());
+    if (auto *row = qobject_cast<QHBoxLayout *>(controls->layout())) {
+        int at = 0;
+        while (at < row->count() && !row->itemAt(at)->spacerItem())
+            ++at;
+        row->insertWidget(at, openPb);
+    }
+    connect(openPb, &QPushButton::clicked, opener, &vk7248fp_captureOpen::open);
+    connect(this, &vk7248fp_acqPatTab::startStopSignal, openAction, &QAction::setEnabled);
+    connect(openAction, &QAction::changed, openPb,
+            [this, openAction] { openPb->setEnabled(openAction->isEnabled()); });
 
     plot->selGrpToPlot();
 }

@@ -4,6 +4,7 @@
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_capture.h"
 #include "vk7248fp_captureExport.h"
+#include "vk7248fp_captureOpen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 
 class QLabel;
 class QPushButton;
-class vk7248fp_captureOpen;
 class vk7248fp_card;
 class vk7248fp_patternPlot;
 class vk7248fp_patternRun;

@@ -42,7 +42,8 @@ vk7248fp_captureOpen::vk7248fp_captureOpen(vk7248fp_patternPlot *plot, QWidget *
         // Other scans on screen (a new acquisition, a recording): the file
         // is no longer what the plot shows.
         connect(m_plot, &vk7248fp_patternPlot::viewChanged, this, [this] {
-            if (m_file && m_plot->scanView().keeper.get() != static_cast<const void *>(m_file.get()))
+            if (m_file &&
+                m_plot->scanView().keeper.get() != static_cast<const void *>(m_file.get()))
                 forget();
         });
     }
@@ -72,9 +73,9 @@ void vk7248fp_captureOpen::open()
     if (m_reading)
         return;
     QPointer<vk7248fp_captureOpen> alive(this);
-    QPointer<QFileDialog> dialog = new QFileDialog(m_tab ? m_tab->window() : nullptr,
-                                                   QStringLiteral("Open Capture"),
-                                                   vk7248fp_fileFolder::last());
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(m_tab ? m_tab->window() : nullptr, QStringLiteral("Open Capture"),
+                        vk7248fp_fileFolder::last());
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters({QStringLiteral("Capture files (*.vcd *.csv *.sr)"),
@@ -108,10 +109,9 @@ bool vk7248fp_captureOpen::openFile(const QString &path)
         QEventLoop loop;
         connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
         vk7248fp_loadedPattern *into = file.get();
-        watcher.setFuture(QtConcurrent::run(
-            [&progress, &error, path, into] {
-                return vk7248fp_patternFile::loadCapture(path, into, &error, &progress);
-            }));
+        watcher.setFuture(QtConcurrent::run([&progress, &error, path, into] {
+            return vk7248fp_patternFile::loadCapture(path, into, &error, &progress);
+        }));
         if (!watcher.isFinished()) {
             // On the heap: the window that parents it may go while it shows.
             QPointer<QProgressDialog> dialog = new QProgressDialog(
@@ -171,8 +171,9 @@ bool vk7248fp_captureOpen::openFile(const QString &path)
         m_plot->setCursorScan(vk7248fp_patternPlot::CursorA, int(*file->triggerScan));
     emit shownChanged();
     if (!file->notes.isEmpty())
-        showInfoMessage(QStringLiteral("\"%1\": %2")
-                            .arg(QDir::toNativeSeparators(path), file->notes.join(QLatin1Char(' '))));
+        showInfoMessage(
+            QStringLiteral("\"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), file->notes.join(QLatin1Char(' '))));
     return true;
 }
 
