@@ -133,8 +133,8 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         const double before = heapMiB();
         const double peak = peakHeapMiB([&] {
-            failed = !opener->openFile(path) || plot->scans() != scans || !plot->fitsWhole() ||
-                     failed;
+            failed =
+                !opener->openFile(path) || plot->scans() != scans || !plot->fitsWhole() || failed;
             QCoreApplication::processEvents();
         });
         const double ms = medianMs(5, [&](int) {

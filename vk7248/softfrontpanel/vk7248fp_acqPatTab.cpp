@@ -46,9 +46,11 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     opener = new vk7248fp_captureOpen(plot, this);
     exporter = new vk7248fp_captureExport(
         plot, [this] { return opener->isShown() ? opener->capture() : shownCapture; }, this);
+    // Without a file, the card's capture is there to keep once an
+    // acquisition took it (the first scans are placeholders with no date).
     connect(opener, &vk7248fp_captureOpen::shownChanged, this, [this] {
-        if (opener->isShown())
-            exporter->setHasCapture(true);
+        exporter->setHasCapture(opener->isShown() ||
+                                (shownCapture.date.isValid() && shownCapture.scans > 0));
     });
     exporter->saveDataAction()->setShortcut(QKeySequence::Save);
 

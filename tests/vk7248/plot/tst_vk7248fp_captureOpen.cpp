@@ -101,10 +101,9 @@ bool makeFile(const QString &kind, const QString &path, QString *why)
     else if (kind == "own.sr")
         bytes = vk7248fp_srWriter::write(t->capture, 0, t->capture.scans);
     else if (kind == "rec.vcd" || kind == "rec.csv")
-        return writeRecording(path,
-                              kind == "rec.vcd" ? vk7248fp_recordingFile::Vcd
-                                                : vk7248fp_recordingFile::Csv,
-                              why);
+        return writeRecording(
+            path, kind == "rec.vcd" ? vk7248fp_recordingFile::Vcd : vk7248fp_recordingFile::Csv,
+            why);
     else if (kind == "sigrok.vcd")
         return sigroktest::run({"-d", "demo:analog_channels=0:logic_channels=12", "--samples",
                                 "500", "--config", "samplerate=3MHz", "-O", "vcd"},
@@ -146,6 +145,7 @@ private slots:
     void savesFromTheFileShown();
     void acquireReturnsToTheCard_data();
     void acquireReturnsToTheCard();
+    void otherScansShownForgetTheFile();
 
 private:
     vk7248fp_acqPatTab *tab() const { return app->acquisitionTab(); }
@@ -213,7 +213,8 @@ QList<ModalAnswerer::Seen> tst_vk7248fp_captureOpen::openThrough(QAbstractButton
     ModalAnswerer answerer;
     answerer.act([path](QDialog *d) {
         auto *files = qobject_cast<QFileDialog *>(d);
-        auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto *name =
+            files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name) {
             d->reject();
             return;
@@ -232,7 +233,8 @@ void tst_vk7248fp_captureOpen::saveThrough(QAction *action, const QString &path)
     ModalAnswerer answerer;
     answerer.act([path](QDialog *d) {
         auto *files = qobject_cast<QFileDialog *>(d);
-        auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto *name =
+            files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name) {
             d->reject();
             return;
@@ -329,9 +331,9 @@ void tst_vk7248fp_captureOpen::buttonMenuAndKey()
     QAction *entry = opener()->openAction();
     // The menu lists the tab's entries first, the plot's own after them.
     QList<QAction *> tabEntries = plot()->plot()->canvas()->actions();
-    for (QAction *own : {plot()->zoomToFitAction(), plot()->zoomToCursorsAction(),
-                         plot()->pagesAction(), plot()->timeAxisAction(),
-                         plot()->externalRateAction()})
+    for (QAction *own :
+         {plot()->zoomToFitAction(), plot()->zoomToCursorsAction(), plot()->pagesAction(),
+          plot()->timeAxisAction(), plot()->externalRateAction()})
         tabEntries.removeAll(own);
     QCOMPARE(tabEntries.value(0), entry);
     QCOMPARE(tabEntries.value(1), tab()->captureExport()->saveDataAction());
@@ -436,9 +438,8 @@ void tst_vk7248fp_captureOpen::refusedFileChangesNothing_data()
         << "shot.vcd" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
         << "It holds binary data, starting with the bytes 89 50 4E 47 0D 0A 1A 0A (a PNG "
            "image): no VCD, CSV or sigrok session.";
-    QTest::newRow("a CSV syntax error")
-        << "bad.csv" << QByteArray("G1\n0x01\n0x100\n")
-        << "Line 3: A value in column \"G1\" is above 255.";
+    QTest::newRow("a CSV syntax error") << "bad.csv" << QByteArray("G1\n0x01\n0x100\n")
+                                        << "Line 3: A value in column \"G1\" is above 255.";
     QTest::newRow("empty") << "empty.vcd" << QByteArray() << "The file is empty.";
 }
 
@@ -586,6 +587,36 @@ void tst_vk7248fp_captureOpen::acquireReturnsToTheCard()
     QCOMPARE(saved.buffer, tab()->sampleBuffer());
     QCOMPARE(saved.scans, 400);
     QCOMPARE(saved.demo, demo);
+}
+
+// Other scans handed to the plot (a recording's last ones) also end the
+// file's showing; before any acquisition there is then nothing to save.
+void tst_vk7248fp_captureOpen::otherScansShownForgetTheFile()
+{
+    const QString path = dir->filePath("own.sr");
+    QString why;
+    QVERIFY(makeFile("own.sr", path, &why));
+    demoWindow();
+    QVERIFY(opener()->openFile(path));
+    QVERIFY(tab()->captureExport()->hasCapture());
+    QSignalSpy shown(opener(), &vk7248fp_captureOpen::shownChanged);
+    auto words = std::make_shared<std::vector<uint16_t>>(300, uint16_t(0x0F));
+    vk7248fp_scanView view;
+    view.words = words->data();
+    view.wordCount = int64_t(words->size());
+    view.stride = 1;
+    view.scans = 300;
+    view.groupMask = 0x02;
+    view.keeper = words;
+    plot()->showScans(view);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(!opener()->isShown());
+    QCOMPARE(app->windowTitle(), QString(kBaseTitle));
+    QVERIFY(!tab()->captureExport()->hasCapture());
+    QCOMPARE(plot()->laneLabels()->labels().value(0), QStringLiteral("CH9"));
+    // Scrolling the new scans says nothing more.
+    plot()->scrollBy(10);
+    QCOMPARE(shown.count(), 1);
 }
 
 QTEST_MAIN(tst_vk7248fp_captureOpen)
