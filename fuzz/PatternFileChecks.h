@@ -1,7 +1,8 @@
 // What every pattern reader must keep to, whatever the file: a refused file
 // has a message and leaves the pattern alone; an accepted one is within the
 // limits and, written out again as this panel's file, reads back the same:
-// values, groups, rate and channel names.
+// values, groups, rate and channel names. Read as a capture (scans laid out
+// as words, as "Open Capture" reads files), it is the same pattern.
 #ifndef PATTERNFILECHECKS_H
 #define PATTERNFILECHECKS_H
 
@@ -12,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +30,8 @@ inline void require(bool ok, const char *what)
 using Reader = bool (*)(const QByteArray &, vk7248fp_loadedPattern *, QString *,
                         vk7248fp_loadProgress *);
 using Writer = QByteArray (*)(const vk7248fp_capture &, int, int);
+using CaptureReader = bool (*)(const char *, int64_t, vk7248fp_loadedPattern *, QString *,
+                               vk7248fp_loadProgress *, const vk7248fp_loadedPattern::Limits &);
 
 inline void checkLoaded(const vk7248fp_loadedPattern &p)
 {
@@ -46,18 +50,52 @@ inline void checkLoaded(const vk7248fp_loadedPattern &p)
 // the fuzzer is after.
 constexpr int roundTripScans = 4096;
 
-inline void check(const QByteArray &input, Reader read, Writer write)
+// The same file read as a capture with `limits`: refused as the pattern
+// was, or the pattern's scans as words and all else the same.
+inline void checkCapture(const QByteArray &input, const vk7248fp_loadedPattern *pattern,
+                         CaptureReader read, const vk7248fp_loadedPattern::Limits &limits)
+{
+    vk7248fp_loadedPattern c;
+    c.scans = -7;
+    QString error;
+    const bool ok = read(input.constData(), input.size(), &c, &error, nullptr, limits);
+    require(ok == bool(pattern), "read as a capture, refused or accepted otherwise");
+    if (!ok) {
+        require(c.scans == -7, "a refused capture changed the result");
+        return;
+    }
+    require(c.scans == pattern->scans && c.groupMask == pattern->groupMask &&
+                c.fileScans == pattern->fileScans,
+            "as a capture: layout differs");
+    require(c.words == pattern->generationBuffer(), "as a capture: scans differ");
+    require(std::all_of(c.values.begin(), c.values.end(), [](const auto &v) { return v.empty(); }),
+            "as a capture: values kept per group too");
+    require(c.scanRateHz == pattern->scanRateHz && c.channelNames == pattern->channelNames &&
+                c.notes == pattern->notes && c.mapping == pattern->mapping &&
+                c.format == pattern->format && c.triggerScan == pattern->triggerScan,
+            "as a capture: what the file says differs");
+}
+
+inline void check(const QByteArray &input, Reader read, Writer write, CaptureReader readCapture)
 {
     vk7248fp_loadedPattern p;
     p.scans = -7;
     QString error;
+    const vk7248fp_loadedPattern::Limits asPattern{vk7248fp_loadedPattern::maxScans,
+                                                   vk7248fp_loadedPattern::Layout::Words};
     if (!read(input, &p, &error, nullptr)) {
         require(!error.isEmpty(), "a refused file without a message");
         require(p.scans == -7, "a refused file changed the pattern");
+        checkCapture(input, nullptr, readCapture, asPattern);
         return;
     }
     require(error.isEmpty(), "an accepted file with a message");
     checkLoaded(p);
+    checkCapture(input, &p, readCapture, asPattern);
+    // Whole, as "Open Capture" reads it; a file of more scans than a pattern
+    // keeps would be read further.
+    if (p.fileScans == p.scans)
+        checkCapture(input, &p, readCapture, vk7248fp_loadedPattern::captureLimits());
     if (p.scans > roundTripScans)
         return;
 

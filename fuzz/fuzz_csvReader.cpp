@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
-    patternfilecheck::check(input, vk7248fp_csvReader::read, vk7248fp_csvWriter::write);
+    patternfilecheck::check(input, vk7248fp_csvReader::read, vk7248fp_csvWriter::write,
+                            vk7248fp_csvReader::read);
     return 0;
 }

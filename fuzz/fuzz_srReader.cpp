@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         archive = split < 0 ? storedArchive(input, QByteArray())
                             : storedArchive(input.left(split), input.mid(split + 1));
     }
-    patternfilecheck::check(archive, vk7248fp_srReader::read, vk7248fp_srWriter::write);
+    patternfilecheck::check(archive, vk7248fp_srReader::read, vk7248fp_srWriter::write,
+                            vk7248fp_srReader::read);
     return 0;
 }

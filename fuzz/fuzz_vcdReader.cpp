@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
-    patternfilecheck::check(input, vk7248fp_vcdReader::read, vk7248fp_vcdWriter::write);
+    patternfilecheck::check(input, vk7248fp_vcdReader::read, vk7248fp_vcdWriter::write,
+                            vk7248fp_vcdReader::read);
     return 0;
 }

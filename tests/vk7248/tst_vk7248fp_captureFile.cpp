@@ -57,6 +57,9 @@ private slots:
     void saveReplacesTheFile();
     void failureLeavesNothingBehind_data();
     void failureLeavesNothingBehind();
+    void savedPieceByPiece_data();
+    void savedPieceByPiece();
+    void pieceByPieceFailsWhole();
 };
 
 void tst_vk7248fp_captureFile::formatFor_data()
@@ -160,6 +163,72 @@ void tst_vk7248fp_captureFile::failureLeavesNothingBehind()
     QCOMPARE(contents(old), QByteArray("old contents"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"capture.vcd"});
+}
+
+void tst_vk7248fp_captureFile::savedPieceByPiece_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+
+    const int past = 2 * cf::blockScans + 1000;
+    for (Format format : {Format::Vcd, Format::Csv, Format::Sr}) {
+        const char *name = format == Format::Vcd ? "VCD" : format == Format::Csv ? "CSV" : "SR";
+        QTest::addRow("%s, all of several blocks", name) << format << 0 << past;
+        QTest::addRow("%s, from mid-block, past the end", name) << format << 12345 << past;
+        QTest::addRow("%s, exactly one block", name) << format << 7 << int(cf::blockScans);
+        QTest::addRow("%s, one scan", name) << format << 100 << 1;
+        QTest::addRow("%s, none", name) << format << 5 << 0;
+    }
+}
+
+// Written block by block, a file is byte for byte what write() makes, and a
+// capture read from a file names that file instead of a card.
+void tst_vk7248fp_captureFile::savedPieceByPiece()
+{
+    QFETCH(Format, format);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    auto t = capturetest::make(0x29, 2 * cf::blockScans + 1000, 100e3, 6);
+    t->capture.origin = QStringLiteral("file long.vcd");
+    t->capture.channelNames[40] = QStringLiteral("CS");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("piece");
+    QString error;
+    QVERIFY2(cf::save(path, format, t->capture, first, count, &error), qPrintable(error));
+    const QByteArray whole = cf::write(format, t->capture, first, count);
+    if (format == Format::Sr) // zip entries carry their own times
+        QCOMPARE(contents(path).size(), whole.size());
+    else
+        QVERIFY(contents(path) == whole);
+    if (format == Format::Vcd)
+        QVERIFY(whole.contains("\n  Card: file long.vcd\n"));
+    if (format == Format::Csv)
+        QVERIFY(whole.startsWith("# Kestrion 7248 Soft Front Panel 4.3.3; card file long.vcd; "));
+}
+
+// A disk that fills after the first blocks: nothing of the file is kept and
+// what was there stays.
+void tst_vk7248fp_captureFile::pieceByPieceFailsWhole()
+{
+    auto t = capturetest::make(0x3F, 3 * cf::blockScans, 10e3, 8);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("capture.csv");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    QString error;
+    bool saved = true;
+    {
+        FileSizeLimit limit(5 * 1024 * 1024);
+        saved = cf::save(path, Format::Csv, t->capture, 0, t->capture.scans, &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY2(error.contains("File too large"), qPrintable(error));
+    QCOMPARE(contents(path), QByteArray("old contents"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"capture.csv"});
 }
 
 QTEST_GUILESS_MAIN(tst_vk7248fp_captureFile)

@@ -203,6 +203,13 @@ void tst_vk7248fp_csvReader::brokenFiles_data()
     QTest::newRow("seven group columns")
         << repeated("p", 7, ',') + "\n" + repeated("0x10", 7, ',') + "\n"
         << "The file's 7 signals have 56 bits; the card has 48 channels.";
+    // Millions of fields in a file read whole would take gigabytes to look at.
+    QTest::newRow("a first line of 65537 fields")
+        << "# x\n" + QByteArray(65536, ',') + "\n"
+        << "Line 2: The line has 65537 fields; a file of more than 65536 columns is not read.";
+    QTest::newRow("a row of millions of fields")
+        << "a,b\n1,0\n" + QByteArray(3000000, ',') + "\n"
+        << "Line 3: 3000001 fields where the first line has 2.";
 }
 
 void tst_vk7248fp_csvReader::brokenFiles()

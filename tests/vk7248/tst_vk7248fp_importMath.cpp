@@ -52,6 +52,8 @@ private slots:
     void names();
     void statedRate_data();
     void statedRate();
+    void statedTrigger_data();
+    void statedTrigger();
     void timescale_data();
     void timescale();
     void parseUnsigned_data();
@@ -258,6 +260,34 @@ void tst_vk7248fp_importMath::statedRate()
     QFETCH(QString, text);
     QFETCH(double, rate);
     QCOMPARE(im::statedRate(text).value_or(0.0), rate);
+}
+
+void tst_vk7248fp_importMath::statedTrigger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("scan"); // -1: none
+
+    QTest::newRow("a recording's VCD comment") << " Trigger: scan 1234. " << qint64(1234);
+    QTest::newRow("a recording's CSV comment") << " Trigger: scan 0." << qint64(0);
+    QTest::newRow("before an overrun")
+        << "Trigger: scan 77. FIFO overrun: the card's FIFO filled before it was read and the "
+           "card stopped; the file holds every scan up to there (900 scans)."
+        << qint64(77);
+    QTest::newRow("among other comment lines") << "  Card: demo\n  Groups: 1\nTrigger: scan 5.\n"
+                                               << qint64(5);
+    QTest::newRow("the largest scan") << "Trigger: scan 9223372036854775807." << qint64(INT64_MAX);
+    QTest::newRow("beyond 2^63 - 1") << "Trigger: scan 9223372036854775808." << qint64(-1);
+    QTest::newRow("no full stop") << "Trigger: scan 12" << qint64(-1);
+    QTest::newRow("negative") << "Trigger: scan -3." << qint64(-1);
+    QTest::newRow("other words") << "trigger at scan 3." << qint64(-1);
+    QTest::newRow("nothing") << "" << qint64(-1);
+}
+
+void tst_vk7248fp_importMath::statedTrigger()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, scan);
+    QCOMPARE(qint64(im::statedTrigger(text).value_or(-1)), scan);
 }
 
 void tst_vk7248fp_importMath::timescale_data()

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 // A capture as it is saved: the scans of a sample buffer with the layout,
 // clock, channel names and card identity needed to make sense of them
-// elsewhere. It views the caller's buffer and owns nothing else.
+// elsewhere. It views the caller's buffer and owns nothing else, unless a
+// keeper keeps the buffer.
 struct vk7248fp_capture {
     // Scan-major, one word per group of groupMask in ascending group order;
     // bits 0 to 7 are channels 1 to 8, the upper byte is ignored.
@@ -32,6 +34,14 @@ struct vk7248fp_capture {
     // The name of each of the 48 channels (group 1 channel 1 first), as a
     // file gave it; empty: the channel goes by its wire name, G<g>_CH<n>.
     std::array<QString, 48> channelNames;
+    // Scans no card of this panel took (a file opened to be shown) say where
+    // they came from ("file capture.vcd"), and the files name that instead
+    // of the card.
+    QString origin;
+    // When set, it keeps `buffer` alive and unchanged for as long as any
+    // copy of the capture is kept (scans read from a file), so whoever keeps
+    // the capture needs no copy of its scans.
+    std::shared_ptr<const void> keeper;
 };
 
 #endif

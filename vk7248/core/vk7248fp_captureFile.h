@@ -28,6 +28,14 @@ QByteArray write(Format format, const vk7248fp_capture &capture, int first, int 
 // way.
 bool save(const QString &path, const QByteArray &bytes, QString *error);
 
+// Saves `capture`'s scans [first, first + count) in `format` to `path` the
+// same way, whole or not at all: the bytes write() gives, VCD and CSV written
+// piece by piece (blocks of blockScans), so that no capture, however long,
+// needs its whole file in memory.
+constexpr int blockScans = 65536;
+bool save(const QString &path, Format format, const vk7248fp_capture &capture, int first, int count,
+          QString *error);
+
 } // namespace vk7248fp_captureFile
 
 #endif

@@ -26,7 +26,11 @@ namespace {
 constexpr int maxCommentChars = 65536;
 // Values are kept up to here, so that any text of digits stays a number.
 constexpr unsigned wide = 0x10000;
-constexpr int maxScans = vk7248fp_loadedPattern::maxScans;
+// A first line of more fields is no table of channels (and a file read whole
+// could hold billions of them).
+constexpr int64_t maxColumns = 65536;
+// A comment among the rows is looked at for the trigger only.
+constexpr size_t triggerCommentChars = 4096;
 
 // Times as whole numbers of a power of ten: 18 digits of a number, scaled.
 using Wide = __int128;
@@ -73,9 +77,11 @@ QString unitWords(double unit)
     return QStringLiteral("seconds");
 }
 
+// Never more than a file "From File" takes: a line of a capture file read
+// whole may be larger than a string can hold.
 QString text(std::string_view s)
 {
-    return QString::fromUtf8(s.data(), int(s.size()));
+    return QString::fromUtf8(s.data(), int(std::min<size_t>(s.size(), im::maxFileBytes)));
 }
 
 bool isBlank(char c)
@@ -192,25 +198,22 @@ struct Column {
     // A column that is the time if its values turn out to be rising numbers
     // (the first column of a file without header; a heading that is a unit).
     bool maybeTime = false;
-    double unit = 1;       // seconds per time value
-    bool prefixed = false; // a value written 0x.. or 0b..
-    bool letters = false;  // a bare value with a hex letter
-    int firstWideDec = 0;  // the first line above 255 when read as decimal
-    int firstWideHex = 0;  // ... as hex
-    int firstNonBit = 0;   // the first line with other than a bare 0 or 1
-    std::vector<uint8_t> dec;
-    std::vector<uint8_t> hex;
+    double unit = 1;          // seconds per time value
+    bool prefixed = false;    // a value written 0x.. or 0b..
+    bool letters = false;     // a bare value with a hex letter
+    int64_t firstWideDec = 0; // the first line above 255 when read as decimal
+    int64_t firstWideHex = 0; // ... as hex
+    int64_t firstNonBit = 0;  // the first line with other than a bare 0 or 1
     // Times or scan numbers
     bool timed = true; // every value a number, each above the last
     bool anyEmpty = false;
     bool anyNumber = false;
-    int firstBad = 0; // the first line where that failed
+    int64_t firstBad = 0; // the first line where that failed
     // A value of a column that may be the time which is no channel or group
     // value, should it not be the time after all.
-    int notValueLine = 0;
+    int64_t notValueLine = 0;
     QString notValue;
     Steps steps;
-    std::vector<im::Decimal> stamps;
     // After the rows
     bool bit = false;
     bool hexMode = false;
@@ -278,11 +281,26 @@ bool timeName(const QString &name)
     return n == QLatin1String("t") || n.contains(QLatin1String("time"));
 }
 
+// How rows are placed on scans.
+enum class Placing {
+    Rows,       // every row a scan
+    Index,      // by scan numbers
+    SigrokTime, // by times, at sigrok's whole units a sample
+    RateTime,   // by times, at the stated rate
+    StepTime,   // by times, at their greatest common step
+};
+
+// Reads in two passes over the text: the first checks every row and learns
+// what each column is and where rows go, keeping nothing per row; the second
+// puts each kept row's values in place. So a file read whole takes no more
+// memory than its scans.
 class Reader
 {
 public:
-    Reader(const QByteArray &data, vk7248fp_loadProgress *progress)
-        : begin_(data.constData()), end_(begin_ + data.size()), progress_(progress)
+    Reader(const char *data, int64_t size, vk7248fp_loadProgress *progress,
+           const vk7248fp_loadedPattern::Limits &limits)
+        : begin_(data), end_(data + std::max<int64_t>(size, 0)), progress_(progress),
+          limits_(limits)
     {
         // A byte order mark, as spreadsheets on some systems write one.
         if (end_ - begin_ >= 3 && std::string_view(begin_, 3) == "\xEF\xBB\xBF")
@@ -292,36 +310,49 @@ public:
     bool run(vk7248fp_loadedPattern *pattern, QString *error);
 
 private:
-    bool fail(int line, const QString &message)
+    bool fail(int64_t line, const QString &message)
     {
         error_ = line > 0 ? QStringLiteral("Line %1: %2").arg(line).arg(message) : message;
         return false;
     }
-    void split(const char *b, const char *e);
-    bool firstLine(int line, const char *b, const char *e);
-    bool row(int line);
-    void stamp(Column &c, int line, std::string_view v, bool keep);
+    bool nextLine(const char **p, int64_t *line, const char **b, const char **e, int pass);
+    void split(const char *b, const char *e, size_t most);
+    bool firstLine(int64_t line, const char *b, const char *e);
+    bool row(int64_t line);
+    void stamp(Column &c, int64_t line, std::string_view v);
     bool classify();
     void chooseRows(vk7248fp_loadedPattern *result);
+    int64_t positionOf(std::string_view v, int64_t row) const;
+    bool placeRows(vk7248fp_loadedPattern *result);
     QHash<QString, QString> ownNames() const;
 
     const char *begin_;
     const char *end_;
     vk7248fp_loadProgress *progress_;
+    vk7248fp_loadedPattern::Limits limits_;
     QString error_;
+    // Where the first line (a header or the first row) begins, and the line
+    // before it.
+    const char *firstLineStart_ = nullptr;
+    int64_t firstLineBefore_ = 0;
+    std::optional<int64_t> trigger_;
+    bool cancelled_ = false;
     char separator_ = ',';
     bool started_ = false;
     bool header_ = false;
     QString comments_;
     std::vector<std::string_view> fields_;
+    int64_t fieldCount_ = 0; // of the line split last, also past those kept
     std::vector<Column> columns_;
     int64_t rows_ = 0;
-    int kept_ = 0;
+    int64_t kept_ = 0;
     im::Placement placement_;
     QStringList notes_;
 
     // Where the kept rows go
-    std::vector<int64_t> positions_;
+    Placing placing_ = Placing::Rows;
+    const Column *placeBy_ = nullptr;
+    double sigrokStep_ = 1;
     int64_t fileScans_ = 0;
     std::optional<double> rate_;
     // The rate the comments state, known once the rows start.
@@ -329,9 +360,12 @@ private:
     bool ignoreTimes_ = false;
 };
 
-void Reader::split(const char *b, const char *e)
+// The fields of [b, e), the first `most` of them kept in fields_ and all of
+// them counted in fieldCount_.
+void Reader::split(const char *b, const char *e, size_t most)
 {
     fields_.clear();
+    fieldCount_ = 0;
     const char *f = b;
     while (true) {
         while (f < e && *f != separator_ && isBlank(*f))
@@ -355,14 +389,46 @@ void Reader::split(const char *b, const char *e)
             field = std::string_view(f, size_t(t - f));
             f = s;
         }
-        fields_.push_back(field);
+        ++fieldCount_;
+        if (fields_.size() < most)
+            fields_.push_back(field);
         if (f >= e)
             break;
         ++f; // the separator
     }
 }
 
-bool Reader::firstLine(int line, const char *b, const char *e)
+// The next line from *p, blanks (and NULs in front) trimmed, into [b, e);
+// false at the end of the text. Looks at the cancel flag now and then and
+// says how far the pass (0 or 1) has come.
+bool Reader::nextLine(const char **p, int64_t *line, const char **b, const char **e, int pass)
+{
+    if (*p >= end_)
+        return false;
+    ++*line;
+    const char *eol = static_cast<const char *>(std::memchr(*p, '\n', size_t(end_ - *p)));
+    if (!eol)
+        eol = end_;
+    *b = *p;
+    *e = eol;
+    *p = eol < end_ ? eol + 1 : end_;
+    if (progress_ && (*line & 0x3FFF) == 0) {
+        if (progress_->cancel.load(std::memory_order_relaxed)) {
+            cancelled_ = true;
+            return fail(0, QStringLiteral("Loading was cancelled."));
+        }
+        const int64_t size = std::max<int64_t>(end_ - begin_, 1);
+        progress_->permille.store(int(pass * 500 + (*p - begin_) * 500 / size),
+                                  std::memory_order_relaxed);
+    }
+    while (*b < *e && (isBlank(**b) || **b == '\0'))
+        ++*b;
+    while (*e > *b && isBlank((*e)[-1]))
+        --*e;
+    return true;
+}
+
+bool Reader::firstLine(int64_t line, const char *b, const char *e)
 {
     const std::string_view whole(b, size_t(e - b));
     if (whole.find(',') == std::string_view::npos) {
@@ -371,7 +437,12 @@ bool Reader::firstLine(int line, const char *b, const char *e)
         else if (whole.find(';') != std::string_view::npos)
             separator_ = ';';
     }
-    split(b, e);
+    split(b, e, size_t(maxColumns) + 1);
+    if (fieldCount_ > maxColumns)
+        return fail(line, QStringLiteral("The line has %1 fields; a file of more than %2 columns "
+                                         "is not read.")
+                              .arg(fieldCount_)
+                              .arg(maxColumns));
     header_ = !std::all_of(fields_.begin(), fields_.end(), looksNumeric);
     statedRate_ = im::statedRate(comments_);
 
@@ -456,8 +527,8 @@ bool Reader::firstLine(int line, const char *b, const char *e)
     return header_ || row(line);
 }
 
-// A time or scan number: kept for the first rows, checked to rise.
-void Reader::stamp(Column &c, int line, std::string_view v, bool keep)
+// A time or scan number, checked to rise.
+void Reader::stamp(Column &c, int64_t line, std::string_view v)
 {
     if (!c.timed)
         return;
@@ -476,17 +547,15 @@ void Reader::stamp(Column &c, int line, std::string_view v, bool keep)
         return;
     }
     c.anyNumber = true;
-    if (keep)
-        c.stamps.push_back(*d);
 }
 
-bool Reader::row(int line)
+bool Reader::row(int64_t line)
 {
-    if (fields_.size() != columns_.size())
+    if (fieldCount_ != int64_t(columns_.size()))
         return fail(line, QStringLiteral("%1 fields where the first line has %2.")
-                              .arg(fields_.size())
+                              .arg(fieldCount_)
                               .arg(columns_.size()));
-    const bool keep = rows_ < maxScans;
+    const bool keep = rows_ < limits_.scans;
     ++rows_;
     Column *column = columns_.data();
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -495,7 +564,7 @@ bool Reader::row(int line)
         if (c.role == Role::Skipped || (c.role == Role::Time && ignoreTimes_))
             continue;
         if (c.role != Role::Data || c.maybeTime)
-            stamp(c, line, v, keep);
+            stamp(c, line, v);
         if (c.role != Role::Data)
             continue;
         unsigned dec = 0, hex = 0;
@@ -512,10 +581,6 @@ bool Reader::row(int line)
                     c.notValueLine = line;
                     c.notValue = text(v.substr(0, 40));
                 }
-                if (keep) {
-                    c.dec.push_back(0);
-                    c.hex.push_back(0);
-                }
                 continue;
             }
             return fail(line, QStringLiteral("\"%1\" in column \"%2\" is not a number.")
@@ -529,10 +594,6 @@ bool Reader::row(int line)
             c.firstWideHex = line;
         if ((prefixed || letters || dec > 1) && !c.firstNonBit)
             c.firstNonBit = line;
-        if (keep) {
-            c.dec.push_back(uint8_t(dec));
-            c.hex.push_back(uint8_t(hex));
-        }
     }
     if (keep)
         ++kept_;
@@ -604,7 +665,12 @@ bool Reader::classify()
     return im::placeSignals(signalList, &placement_, &error_);
 }
 
-// The scan of each kept row, the scans the file holds, and the rate its
+int64_t scanAt(double q)
+{
+    return q >= 9e18 ? int64_t(9e18) : q <= 0 ? int64_t(0) : int64_t(std::llround(q));
+}
+
+// How the kept rows go on scans, the scans the file holds, and the rate its
 // times give.
 void Reader::chooseRows(vk7248fp_loadedPattern *result)
 {
@@ -617,9 +683,9 @@ void Reader::chooseRows(vk7248fp_loadedPattern *result)
         if (c.role == Role::Time && !time)
             time = &c;
     }
-    const auto usable = [this](const Column *c) {
-        return c && c->timed && c->anyNumber && !c->anyEmpty &&
-               int64_t(c->stamps.size()) == std::min<int64_t>(rows_, maxScans);
+    // Every row's value a number, each above the one before.
+    const auto usable = [](const Column *c) {
+        return c && c->timed && c->anyNumber && !c->anyEmpty;
     };
     for (const Column *c : {index, time}) {
         if (!c || usable(c))
@@ -639,17 +705,13 @@ void Reader::chooseRows(vk7248fp_loadedPattern *result)
                           .arg(c->name);
     }
 
-    positions_.resize(size_t(kept_));
-    std::iota(positions_.begin(), positions_.end(), int64_t(0));
+    placing_ = Placing::Rows;
     fileScans_ = rows_;
-    const auto scan = [](double q) {
-        return q >= 9e18 ? int64_t(9e18) : q <= 0 ? int64_t(0) : int64_t(std::llround(q));
-    };
     if (usable(index) && index->steps.whole()) {
         const Steps &s = index->steps;
-        for (int r = 0; r < kept_; ++r)
-            positions_[size_t(r)] = scan(s.distanceTo(index->stamps[size_t(r)]));
-        fileScans_ = scan(s.span()) + 1;
+        placing_ = Placing::Index;
+        placeBy_ = index;
+        fileScans_ = scanAt(s.span()) + 1;
         // The rate of a file with scan numbers and times alike: scans over seconds.
         if (!rate_ && usable(time) && s.span() > 0 && time->steps.span() > 0) {
             const double rate = s.span() / (time->steps.span() * time->unit);
@@ -658,6 +720,7 @@ void Reader::chooseRows(vk7248fp_loadedPattern *result)
         }
     } else if (usable(time)) {
         const Steps &s = time->steps;
+        placeBy_ = time;
         // sigrok-cli counts whole units a sample, in a unit of its own
         // choosing: the period cut to that unit, added up (37 kHz: 27 us).
         const std::optional<double> sigrokStep =
@@ -665,21 +728,18 @@ void Reader::chooseRows(vk7248fp_loadedPattern *result)
                 ? sigrokSamplePeriod(*rate_)
                 : std::nullopt;
         if (sigrokStep) {
-            for (int r = 0; r < kept_; ++r)
-                positions_[size_t(r)] = scan(s.distanceTo(time->stamps[size_t(r)]) / *sigrokStep);
-            fileScans_ = scan(s.span() / *sigrokStep) + 1;
+            placing_ = Placing::SigrokTime;
+            sigrokStep_ = *sigrokStep;
+            fileScans_ = scanAt(s.span() / *sigrokStep) + 1;
         } else if (rate_) {
-            for (int r = 0; r < kept_; ++r)
-                positions_[size_t(r)] =
-                    scan(s.distanceTo(time->stamps[size_t(r)]) * time->unit * *rate_);
-            fileScans_ = scan(s.span() * time->unit * *rate_) + 1;
+            placing_ = Placing::RateTime;
+            fileScans_ = scanAt(s.span() * time->unit * *rate_) + 1;
             notes_ << QStringLiteral("Rows were placed by the times of column \"%1\" at the "
                                      "stated rate.")
                           .arg(time->name);
         } else if (s.step() > 0) {
-            for (int r = 0; r < kept_; ++r)
-                positions_[size_t(r)] = scan(s.stepsOf(time->stamps[size_t(r)]));
-            fileScans_ = scan(s.steps()) + 1;
+            placing_ = Placing::StepTime;
+            fileScans_ = scanAt(s.steps()) + 1;
             const double step = s.step() * time->unit;
             if (std::isfinite(1.0 / step) && step > 0) {
                 rate_ = 1.0 / step;
@@ -694,6 +754,84 @@ void Reader::chooseRows(vk7248fp_loadedPattern *result)
     result->scanRateHz = rate_;
 }
 
+// The scan of row `row`, whose placing column holds `v`.
+int64_t Reader::positionOf(std::string_view v, int64_t row) const
+{
+    if (placing_ == Placing::Rows || !placeBy_)
+        return row;
+    const std::optional<im::Decimal> d = im::parseDecimal(v);
+    if (!d)
+        return row; // not reached: the first pass read every value
+    const Steps &s = placeBy_->steps;
+    switch (placing_) {
+    case Placing::Rows: break;
+    case Placing::Index: return scanAt(s.distanceTo(*d));
+    case Placing::SigrokTime: return scanAt(s.distanceTo(*d) / sigrokStep_);
+    case Placing::RateTime: return scanAt(s.distanceTo(*d) * placeBy_->unit * rate_.value_or(0));
+    case Placing::StepTime: return scanAt(s.stepsOf(*d));
+    }
+    return row;
+}
+
+// The second pass: each kept row's groups, held from its scan until the
+// next row's (the last kept row to the end: rows past it are not kept).
+bool Reader::placeRows(vk7248fp_loadedPattern *result)
+{
+    const int64_t scans = result->scans;
+    size_t placeColumn = columns_.size();
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (&columns_[i] == placeBy_)
+            placeColumn = i;
+    const char *p = firstLineStart_;
+    int64_t line = firstLineBefore_;
+    bool first = true;
+    int64_t r = 0;
+    int64_t from = 0;
+    std::array<uint8_t, 6> held{};
+    const char *b = nullptr;
+    const char *e = nullptr;
+    while (r < kept_ && nextLine(&p, &line, &b, &e, 1)) {
+        if (b == e || *b == '#' || *b == ';')
+            continue;
+        if (first) {
+            first = false;
+            if (header_)
+                continue;
+        }
+        split(b, e, columns_.size());
+        std::array<uint8_t, 6> groups{};
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const Column &c = columns_[i];
+            if (c.role != Role::Data)
+                continue;
+            unsigned dec = 0, hex = 0;
+            bool prefixed = false, letters = false;
+            // The first pass found every value a number.
+            parseValue(fields_[i], &dec, &hex, &prefixed, &letters);
+            const unsigned value = c.hexMode ? hex : dec;
+            const std::vector<int> &channels = placement_.channels[size_t(c.signal)];
+            for (size_t bit = 0; bit < channels.size(); ++bit)
+                if ((value >> bit) & 1)
+                    groups[size_t(channels[bit] / 8)] |= uint8_t(1u << (channels[bit] % 8));
+        }
+        const int64_t at =
+            positionOf(placeColumn < fields_.size() ? fields_[placeColumn] : std::string_view(), r);
+        if (r > 0)
+            result->fill(std::min(from, scans), std::min(at, scans), held);
+        from = at;
+        held = groups;
+        ++r;
+        // Later rows all lie past the scans kept.
+        if (at >= scans)
+            break;
+    }
+    if (cancelled_)
+        return false;
+    if (r > 0)
+        result->fill(std::min(from, scans), scans, held);
+    return true;
+}
+
 bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
 {
     const auto done = [&](bool ok) {
@@ -701,39 +839,37 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
             *error = error_;
         return ok;
     };
-    const int64_t size = std::max<int64_t>(end_ - begin_, 1);
     const char *p = begin_;
-    int line = 0;
-    while (p < end_) {
-        ++line;
-        const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end_ - p)));
-        if (!eol)
-            eol = end_;
-        const char *b = p;
-        const char *e = eol;
-        p = eol < end_ ? eol + 1 : end_;
-        if (progress_ && (line & 0x3FFF) == 0) {
-            if (progress_->cancel.load(std::memory_order_relaxed))
-                return done(fail(0, QStringLiteral("Loading was cancelled.")));
-            progress_->permille.store(int((p - begin_) * 900 / size), std::memory_order_relaxed);
+    int64_t line = 0;
+    const char *b = nullptr;
+    const char *e = nullptr;
+    while (true) {
+        const char *lineStart = p;
+        if (!nextLine(&p, &line, &b, &e, 0)) {
+            if (cancelled_)
+                return done(false);
+            break;
         }
-        while (b < e && (isBlank(*b) || *b == '\0'))
-            ++b;
-        while (e > b && isBlank(e[-1]))
-            --e;
         if (b == e)
             continue;
         if (*b == '#' || *b == ';') {
             if (!started_ && comments_.size() < maxCommentChars)
                 comments_ += text(std::string_view(b + 1, size_t(e - b - 1))) + QLatin1Char('\n');
+            // A recording names its trigger scan in a comment after its rows.
+            const std::string_view comment(b, size_t(e - b));
+            if (started_ && comment.find("Trigger: scan") != std::string_view::npos)
+                if (const auto t = im::statedTrigger(text(comment.substr(0, triggerCommentChars))))
+                    trigger_ = t;
             continue;
         }
         if (!started_) {
+            firstLineStart_ = lineStart;
+            firstLineBefore_ = line - 1;
             if (!firstLine(line, b, e))
                 return done(false);
             continue;
         }
-        split(b, e);
+        split(b, e, columns_.size());
         if (!row(line))
             return done(false);
     }
@@ -743,14 +879,17 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
         return done(fail(0, QStringLiteral("The file holds no scans.")));
     if (!classify())
         return done(false);
+    if (!trigger_)
+        trigger_ = im::statedTrigger(comments_);
 
     vk7248fp_loadedPattern result;
     chooseRows(&result);
-    const int scans = int(std::min<int64_t>(fileScans_, maxScans));
+    const int scans = int(std::min<int64_t>(fileScans_, std::max(limits_.scans, 1)));
     result.scans = scans;
     result.fileScans = fileScans_;
     result.groupMask = placement_.groupMask;
     result.mapping = placement_.mapping;
+    result.triggerScan = trigger_;
     const bool own = header_ && columns_.size() >= 2 && columns_[0].name == QLatin1String("scan") &&
                      columns_[1].name == QLatin1String("time_s");
     result.format = own ? QStringLiteral("CSV (this panel)")
@@ -763,44 +902,23 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
                             .arg(scans);
     result.notes << notes_ << placement_.notes;
 
-    // Each kept row's groups, then each row held until the next one's scan.
-    std::vector<std::array<uint8_t, 6>> rowValues(size_t(kept_), std::array<uint8_t, 6>{});
     const QHash<QString, QString> names = ownNames();
     for (const Column &c : columns_) {
         if (c.role != Role::Data)
             continue;
         const std::vector<int> &channels = placement_.channels[size_t(c.signal)];
-        const std::vector<uint8_t> &values = c.hexMode ? c.hex : c.dec;
-        for (size_t b = 0; b < channels.size(); ++b) {
-            const uint8_t mask = uint8_t(1u << (channels[b] % 8));
-            for (int i = 0; i < kept_ && i < int(values.size()); ++i)
-                if ((values[size_t(i)] >> b) & 1)
-                    rowValues[size_t(i)][size_t(channels[b] / 8)] |= mask;
-        }
         vk7248fp_loadedPattern::PlacedSignal placed{c.name, channels, {}};
         const int width = int(channels.size());
-        for (int b = 0; b < width; ++b) {
-            const QString bit = im::bitName(c.name, width, b);
-            placed.bitNames << names.value(bit.toUpper(), bit);
+        for (int bit = 0; bit < width; ++bit) {
+            const QString name = im::bitName(c.name, width, bit);
+            placed.bitNames << names.value(name.toUpper(), name);
         }
         im::nameChannels(placed.bitNames, placed.channels, &result.channelNames);
         result.placedSignals.push_back(std::move(placed));
     }
-    for (size_t g = 0; g < result.values.size(); ++g)
-        if ((result.groupMask >> g) & 1)
-            result.values[g].assign(size_t(scans), 0);
-    for (int r = 0; r < kept_; ++r) {
-        const int64_t from = std::min<int64_t>(positions_[size_t(r)], scans);
-        // The last row kept holds to the end: rows past it were not kept.
-        const int64_t to =
-            r + 1 < kept_ ? std::min<int64_t>(positions_[size_t(r) + 1], scans) : int64_t(scans);
-        if (to <= from)
-            continue; // a later row at the same scan
-        for (size_t g = 0; g < result.values.size(); ++g)
-            if ((result.groupMask >> g) & 1)
-                std::fill(result.values[g].begin() + from, result.values[g].begin() + to,
-                          rowValues[size_t(r)][g]);
-    }
+    result.makeRoom(limits_.layout);
+    if (!placeRows(&result))
+        return done(false);
     if (progress_)
         progress_->permille.store(1000, std::memory_order_relaxed);
     *pattern = std::move(result);
@@ -812,7 +930,13 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
 bool read(const QByteArray &data, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress)
 {
-    Reader reader(data, progress);
+    return read(data.constData(), data.size(), pattern, error, progress, {});
+}
+
+bool read(const char *data, int64_t size, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress, const vk7248fp_loadedPattern::Limits &limits)
+{
+    Reader reader(data, size, progress, limits);
     return reader.run(pattern, error);
 }
 

@@ -1,10 +1,13 @@
 #ifndef VK7248FP_CSVREADER_H
 #define VK7248FP_CSVREADER_H
 
+#include "vk7248fp_loadedPattern.h"
+
 #include <QByteArray>
 #include <QString>
 
-struct vk7248fp_loadedPattern;
+#include <cstdint>
+
 struct vk7248fp_loadProgress;
 
 // Reads comma-separated values into a pattern.
@@ -36,8 +39,11 @@ struct vk7248fp_loadProgress;
 // (then all its values are hex); at most 255. Columns are placed by
 // vk7248fp_importMath::placeSignals. In sigrok's CSV, columns headed by a
 // unit other than "logic" and a time are skipped, with a note, and the logic
-// ones take the names of its "Channels" comment. Scans past
-// vk7248fp_loadedPattern::maxScans are checked but not kept, with a note.
+// ones take the names of its "Channels" comment. Rows past
+// vk7248fp_loadedPattern::maxScans (or the limit the caller gives), and the
+// scans past it, are checked but not kept, with a note. A comment "Trigger:
+// scan N." (a recording's, after its rows) gives the trigger scan. A first
+// line of more than 65536 fields is refused.
 namespace vk7248fp_csvReader {
 
 // False with one message (with the line number for a syntax error) when the
@@ -45,6 +51,10 @@ namespace vk7248fp_csvReader {
 // given, is updated and may cancel the read from another thread.
 bool read(const QByteArray &data, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress = nullptr);
+// The same for `size` bytes at `data` (a file mapped into memory, of any
+// size), keeping what `limits` says: as many scans, in that layout.
+bool read(const char *data, int64_t size, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress, const vk7248fp_loadedPattern::Limits &limits);
 
 } // namespace vk7248fp_csvReader
 

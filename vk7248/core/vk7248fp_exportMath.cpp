@@ -140,6 +140,8 @@ QString groupsText(int groupMask)
 
 QString cardText(const vk7248fp_capture &capture)
 {
+    if (!capture.origin.isEmpty())
+        return capture.origin;
     if (capture.demo)
         return QStringLiteral("demo");
     QString text = QStringLiteral("%1 FC %2").arg(capture.descriptor).arg(capture.fcNumber);

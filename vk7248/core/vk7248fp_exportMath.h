@@ -89,7 +89,8 @@ QString sigrokRateText(double rateHz);
 QString groupsText(int groupMask);
 
 // "<descriptor> FC <n> serial <serial>" (without " serial ..." when it is
-// not known), or "demo" in demo mode.
+// not known), or "demo" in demo mode; the capture's origin instead when it
+// has one (scans read from a file).
 QString cardText(const vk7248fp_capture &capture);
 
 // The wire of channel `channel` (1 to 8) of group `group` (1 to 6): "G3_CH8".

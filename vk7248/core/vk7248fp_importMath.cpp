@@ -221,6 +221,19 @@ bool statesOneScanPerMicrosecond(const QString &text)
     return text.contains(QLatin1String("One scan per 1 us"));
 }
 
+std::optional<int64_t> statedTrigger(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("Trigger: scan ([0-9]{1,19})\\."));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong scan = m.captured(1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return int64_t(scan);
+}
+
 std::optional<double> sigrokRate(const QString &text)
 {
     static const QRegularExpression pattern(

@@ -17,8 +17,10 @@
 namespace vk7248fp_importMath {
 
 constexpr int channelCount = 48;
-// Larger files are refused before they are read.
+// Larger files are refused before they are read: as a pattern, and as a
+// capture read whole to be shown.
 constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
+constexpr int64_t maxCaptureBytes = int64_t(4) * 1024 * 1024 * 1024;
 
 // A signal of a file: a VCD variable or a CSV column. `width` bits; a CSV
 // column of whole group values is 8 bits wide. `place`, when the file says
@@ -93,6 +95,11 @@ std::optional<double> statedRate(const QString &text);
 // True when a comment of this panel's VCD says its times count one scan per
 // 1 us (an external clock, or a rate too slow to time).
 bool statesOneScanPerMicrosecond(const QString &text);
+
+// The scan a recording's trigger fired at, as a comment of its file states
+// it: "Trigger: scan 1234." (counted from the file's first scan, 0). No value
+// when the text states none, or a number beyond 2^63 - 1.
+std::optional<int64_t> statedTrigger(const QString &text);
 
 // The rate a sigrok session's metadata states: "200 kHz", "1 MHz", "3 Hz",
 // "833333"; k, m and g (any case) scale. No value for anything else or a

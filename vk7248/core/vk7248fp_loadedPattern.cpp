@@ -34,6 +34,63 @@ void vk7248fp_loadedPattern::writeTo(uint16_t *buffer, int bufferWords, int used
     }
 }
 
+void vk7248fp_loadedPattern::makeRoom(Layout layout)
+{
+    const size_t count = size_t(std::max(scans, 0));
+    words.clear();
+    for (std::vector<uint8_t> &v : values)
+        v.clear();
+    if (layout == Layout::Words) {
+        words.assign(count * size_t(em::groupsIn(groupMask & 0x3F)), 0);
+        return;
+    }
+    for (size_t g = 0; g < values.size(); ++g)
+        if ((groupMask >> g) & 1)
+            values[g].assign(count, 0);
+}
+
+void vk7248fp_loadedPattern::fill(int64_t from, int64_t to, const std::array<uint8_t, 6> &groups)
+{
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, scans);
+    if (to <= from)
+        return;
+    const int stride = em::groupsIn(groupMask & 0x3F);
+    if (!words.empty()) {
+        // The scan's words once, then copied along.
+        std::array<uint16_t, 6> scan{};
+        int slot = 0;
+        for (size_t g = 0; g < groups.size(); ++g)
+            if ((groupMask >> g) & 1)
+                scan[size_t(slot++)] = groups[g];
+        const size_t end = std::min(size_t(to) * size_t(stride), words.size());
+        uint16_t *w = words.data();
+        for (size_t i = size_t(from) * size_t(stride); i + size_t(stride) <= end;
+             i += size_t(stride))
+            for (int s = 0; s < stride; ++s)
+                w[i + size_t(s)] = scan[size_t(s)];
+        return;
+    }
+    for (size_t g = 0; g < values.size(); ++g) {
+        std::vector<uint8_t> &v = values[g];
+        if (!((groupMask >> g) & 1) || v.empty())
+            continue;
+        std::fill(v.begin() + std::min<int64_t>(from, int64_t(v.size())),
+                  v.begin() + std::min<int64_t>(to, int64_t(v.size())), groups[g]);
+    }
+}
+
+void vk7248fp_loadedPattern::cutTo(int count)
+{
+    count = std::clamp(count, 0, std::max(scans, 0));
+    scans = count;
+    if (!words.empty())
+        words.resize(size_t(count) * size_t(em::groupsIn(groupMask & 0x3F)));
+    for (std::vector<uint8_t> &v : values)
+        if (!v.empty())
+            v.resize(size_t(count));
+}
+
 vk7248fp_loadedPattern vk7248fp_loadedPattern::fromCapture(const vk7248fp_capture &capture,
                                                            int first, int count)
 {

@@ -41,6 +41,17 @@ bool load(const QString &path, vk7248fp_loadedPattern *pattern, QString *error,
 bool read(const QString &fileName, const QByteArray &content, vk7248fp_loadedPattern *pattern,
           QString *error, vk7248fp_loadProgress *progress = nullptr);
 
+// Reads the file at `path` whole, as a capture to be shown ("Open
+// Capture"): the same formats, checks and messages, but files up to
+// vk7248fp_importMath::maxCaptureBytes (4 GiB) and up to
+// vk7248fp_loadedPattern::maxCaptureScans scans, laid out as words
+// (Layout::Words). The file is mapped into memory rather than copied; a
+// file that another program cuts shorter while it is read ends the program
+// (the system's SIGBUS). `capture` is only changed on success; a lack of
+// memory for the scans is a message like any other.
+bool loadCapture(const QString &path, vk7248fp_loadedPattern *capture, QString *error,
+                 vk7248fp_loadProgress *progress = nullptr);
+
 } // namespace vk7248fp_patternFile
 
 #endif

@@ -18,7 +18,6 @@ namespace vk7248fp_srReader {
 
 namespace {
 
-constexpr int maxScans = vk7248fp_loadedPattern::maxScans;
 // A sample of more bytes than this is no logic analyser's.
 constexpr int maxUnitSize = 8;
 // The few lines of metadata; more is not read.
@@ -80,11 +79,11 @@ std::vector<std::pair<QString, Section>> parseMetadata(const QByteArray &bytes)
 class Archive
 {
 public:
-    explicit Archive(const QByteArray &data)
+    Archive(const char *data, int64_t size)
     {
         zip_error_init(&m_error);
         zip_source_t *source =
-            zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &m_error);
+            zip_source_buffer_create(data, zip_uint64_t(std::max<int64_t>(size, 0)), 0, &m_error);
         if (!source)
             return;
         m_zip = zip_open_from_source(source, ZIP_RDONLY, &m_error);
@@ -153,11 +152,16 @@ private:
     zip_t *m_zip = nullptr;
 };
 
+// What each byte of a sample adds to the six groups' values: entry
+// [byte][value] holds group g's bits in its byte g.
+using SampleTable = std::vector<std::array<uint64_t, 256>>;
+
 class Reader
 {
 public:
-    Reader(const QByteArray &data, vk7248fp_loadProgress *progress)
-        : m_archive(data), m_progress(progress)
+    Reader(const char *data, int64_t size, vk7248fp_loadProgress *progress,
+           const vk7248fp_loadedPattern::Limits &limits)
+        : m_archive(data, size), m_progress(progress), m_limits(limits)
     {
     }
     bool run(vk7248fp_loadedPattern *pattern, QString *error);
@@ -168,19 +172,22 @@ private:
         m_error = message;
         return false;
     }
-    bool readSamples(const QByteArray &capture, int unitSize, QByteArray *samples,
-                     int64_t *fileSamples);
+    std::vector<QByteArray> chunksOf(const QByteArray &capture, int unitSize, int64_t *fileSamples);
+    bool readSamples(const std::vector<QByteArray> &chunks, int unitSize, const SampleTable &table,
+                     vk7248fp_loadedPattern *result);
 
     Archive m_archive;
     vk7248fp_loadProgress *m_progress;
+    vk7248fp_loadedPattern::Limits m_limits;
     QString m_error;
     QStringList m_notes;
 };
 
-bool Reader::readSamples(const QByteArray &capture, int unitSize, QByteArray *samples,
-                         int64_t *fileSamples)
+// The entries that hold the samples: the one the capturefile names (version
+// 1), or its chunks -1, -2, ... in turn; and the samples they claim.
+std::vector<QByteArray> Reader::chunksOf(const QByteArray &capture, int unitSize,
+                                         int64_t *fileSamples)
 {
-    // One entry of that name (version 1), or its chunks -1, -2, ... in turn.
     std::vector<QByteArray> chunks;
     if (m_archive.size(capture)) {
         chunks.push_back(capture);
@@ -197,31 +204,53 @@ bool Reader::readSamples(const QByteArray &capture, int unitSize, QByteArray *sa
         m_notes << QStringLiteral("The last %1 bytes of the samples make no whole sample and "
                                   "were not read.")
                        .arg(total % zip_uint64_t(unitSize));
+    return chunks;
+}
 
-    const zip_uint64_t budget =
-        zip_uint64_t(std::min<int64_t>(*fileSamples, maxScans)) * zip_uint64_t(unitSize);
+// The samples of `chunks`, one after the other, into `result` (room made
+// for result->scans), one chunk in memory at a time; at most result->scans
+// of them are ever decompressed. An entry that holds less than it claims
+// gives what it holds: result->scans is cut back to the samples read.
+bool Reader::readSamples(const std::vector<QByteArray> &chunks, int unitSize,
+                         const SampleTable &table, vk7248fp_loadedPattern *result)
+{
+    const int64_t wanted = result->scans;
+    int64_t done = 0;
+    QByteArray part;
+    QByteArray carry; // the start of a sample that goes on in the next entry
     for (const QByteArray &chunk : chunks) {
-        const zip_uint64_t left = budget - zip_uint64_t(samples->size());
-        if (left == 0)
+        if (done >= wanted)
             break;
         if (m_progress) {
             if (m_progress->cancel.load(std::memory_order_relaxed))
                 return fail(QStringLiteral("Loading was cancelled."));
-            m_progress->permille.store(
-                int(900 * zip_uint64_t(samples->size()) / std::max<zip_uint64_t>(budget, 1)),
-                std::memory_order_relaxed);
+            m_progress->permille.store(int(900 * done / std::max<int64_t>(wanted, 1)),
+                                       std::memory_order_relaxed);
         }
-        QByteArray part;
+        const zip_uint64_t left =
+            zip_uint64_t(wanted - done) * zip_uint64_t(unitSize) - zip_uint64_t(carry.size());
         if (!m_archive.read(chunk, std::min(left, *m_archive.size(chunk)), &part))
             return fail(QStringLiteral("\"%1\" in the archive cannot be read: %2.")
                             .arg(QString::fromLatin1(chunk), m_archive.error()));
-        samples->append(part);
+        if (!carry.isEmpty()) {
+            part.prepend(carry);
+            carry.clear();
+        }
+        const int64_t samples = std::min<int64_t>(part.size() / unitSize, wanted - done);
+        const auto *bytes = reinterpret_cast<const uint8_t *>(part.constData());
+        for (int64_t k = 0; k < samples; ++k) {
+            uint64_t packed = 0;
+            for (int j = 0; j < unitSize; ++j)
+                packed |= table[size_t(j)][bytes[k * unitSize + j]];
+            std::array<uint8_t, 6> groups;
+            for (size_t g = 0; g < groups.size(); ++g)
+                groups[g] = uint8_t(packed >> (8 * g));
+            result->fill(done + k, done + k + 1, groups);
+        }
+        done += samples;
+        carry = part.mid(int(samples * unitSize));
     }
-    // An entry that holds less than it claims ends the samples there.
-    const int64_t read = samples->size() / unitSize;
-    if (read < std::min<int64_t>(*fileSamples, maxScans))
-        *fileSamples = read;
-    samples->resize(int(read * unitSize));
+    result->cutTo(int(done));
     return true;
 }
 
@@ -311,19 +340,32 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
     if (!im::placeSignals(signalList, &placement, &m_error))
         return done(false);
 
-    QByteArray samples;
     int64_t fileSamples = 0;
-    if (!readSamples(value(*device, QStringLiteral("capturefile")).toUtf8(), unitSize, &samples,
-                     &fileSamples))
-        return done(false);
-    const int scans = samples.size() / unitSize;
-    if (scans == 0)
-        return done(fail(QStringLiteral("The file holds no scans.")));
+    const std::vector<QByteArray> chunks =
+        chunksOf(value(*device, QStringLiteral("capturefile")).toUtf8(), unitSize, &fileSamples);
+    // Each sample byte's bits on their channels.
+    SampleTable table(static_cast<size_t>(unitSize), std::array<uint64_t, 256>{});
+    for (size_t i = 0; i < signalList.size(); ++i) {
+        const int p = bits[i];
+        const int channel = placement.channels[i][0];
+        for (unsigned v = 0; v < 256; ++v)
+            if ((v >> (p % 8)) & 1)
+                table[size_t(p / 8)][v] |= uint64_t(1) << (8 * (channel / 8) + channel % 8);
+    }
 
     vk7248fp_loadedPattern result;
-    result.scans = scans;
-    result.fileScans = std::max<int64_t>(fileSamples, scans);
+    result.scans = int(std::min<int64_t>(fileSamples, std::max(m_limits.scans, 1)));
     result.groupMask = placement.groupMask;
+    result.makeRoom(m_limits.layout);
+    if (!readSamples(chunks, unitSize, table, &result))
+        return done(false);
+    const int scans = result.scans;
+    if (scans == 0)
+        return done(fail(QStringLiteral("The file holds no scans.")));
+    // An entry that held less than it claimed ends the file there.
+    if (scans < std::min<int64_t>(fileSamples, std::max(m_limits.scans, 1)))
+        fileSamples = scans;
+    result.fileScans = std::max<int64_t>(fileSamples, scans);
     result.mapping = placement.mapping;
     result.format =
         ours ? QStringLiteral("sigrok session (this panel)") : QStringLiteral("sigrok session");
@@ -338,18 +380,7 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
                             .arg(result.fileScans)
                             .arg(scans);
     result.notes << m_notes << placement.notes;
-    for (size_t g = 0; g < result.values.size(); ++g)
-        if ((result.groupMask >> g) & 1)
-            result.values[g].assign(size_t(scans), 0);
-    const auto *bytes = reinterpret_cast<const uint8_t *>(samples.constData());
     for (size_t i = 0; i < signalList.size(); ++i) {
-        const int p = bits[i];
-        const int channel = placement.channels[i][0];
-        std::vector<uint8_t> &group = result.values[size_t(channel / 8)];
-        const uint8_t mask = uint8_t(1u << (channel % 8));
-        for (int k = 0; k < scans; ++k)
-            if ((bytes[size_t(k) * size_t(unitSize) + size_t(p / 8)] >> (p % 8)) & 1)
-                group[size_t(k)] |= mask;
         vk7248fp_loadedPattern::PlacedSignal placed{
             signalList[i].name, placement.channels[i], {im::bitName(signalList[i].name, 1, 0)}};
         im::nameChannels(placed.bitNames, placed.channels, &result.channelNames);
@@ -366,7 +397,13 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
 bool read(const QByteArray &data, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress)
 {
-    Reader reader(data, progress);
+    return read(data.constData(), data.size(), pattern, error, progress, {});
+}
+
+bool read(const char *data, int64_t size, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress, const vk7248fp_loadedPattern::Limits &limits)
+{
+    Reader reader(data, size, progress, limits);
     return reader.run(pattern, error);
 }
 

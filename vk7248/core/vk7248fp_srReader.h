@@ -1,10 +1,13 @@
 #ifndef VK7248FP_SRREADER_H
 #define VK7248FP_SRREADER_H
 
+#include "vk7248fp_loadedPattern.h"
+
 #include <QByteArray>
 #include <QString>
 
-struct vk7248fp_loadedPattern;
+#include <cstdint>
+
 struct vk7248fp_loadProgress;
 
 // Reads a sigrok session file (.sr, versions 1 and 2, as sigrok-cli,
@@ -20,8 +23,9 @@ struct vk7248fp_loadProgress;
 // p + 1. Signals are placed by vk7248fp_importMath::placeSignals; a
 // [capture] section, which this panel's files add, puts each channel back in
 // its group and gives the exact rate. At most
-// vk7248fp_loadedPattern::maxScans samples are decompressed, whatever the
-// archive claims, with a note when it holds more.
+// vk7248fp_loadedPattern::maxScans samples (or the limit the caller gives)
+// are decompressed, whatever the archive claims, with a note when it holds
+// more; one entry of samples is in memory at a time.
 namespace vk7248fp_srReader {
 
 // False with one message when the data are no sigrok session that can be
@@ -29,6 +33,10 @@ namespace vk7248fp_srReader {
 // and may cancel the read from another thread.
 bool read(const QByteArray &data, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress = nullptr);
+// The same for `size` bytes at `data` (a file mapped into memory, of any
+// size), keeping what `limits` says: as many scans, in that layout.
+bool read(const char *data, int64_t size, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress, const vk7248fp_loadedPattern::Limits &limits);
 
 } // namespace vk7248fp_srReader
 

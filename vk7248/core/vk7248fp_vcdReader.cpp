@@ -24,10 +24,15 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Never more than a file "From File" takes: a token or comment of a capture
+// file read whole may be larger than a string can hold.
 QString text(std::string_view s)
 {
-    return QString::fromUtf8(s.data(), int(s.size()));
+    return QString::fromUtf8(s.data(), int(std::min<size_t>(s.size(), im::maxFileBytes)));
 }
+
+// A comment among the changes is looked at for the trigger only.
+constexpr size_t triggerCommentChars = 4096;
 
 // A $var of the file.
 struct Var {
@@ -38,8 +43,10 @@ struct Var {
 class Reader
 {
 public:
-    Reader(const QByteArray &data, vk7248fp_loadProgress *progress)
-        : begin_(data.constData()), p_(begin_), end_(begin_ + data.size()), progress_(progress)
+    Reader(const char *data, int64_t size, vk7248fp_loadProgress *progress,
+           const vk7248fp_loadedPattern::Limits &limits)
+        : begin_(data), p_(begin_), end_(begin_ + std::max<int64_t>(size, 0)), progress_(progress),
+          limits_(limits)
     {
         firstVar_.fill(-1);
         // A byte order mark, as editors on some systems write one.
@@ -51,16 +58,16 @@ public:
 
 private:
     bool next(std::string_view *token);
-    bool collect(int line, std::string_view command, std::string_view *inside);
-    bool fail(int line, const QString &message);
+    bool collect(int64_t line, std::string_view command, std::string_view *inside);
+    bool fail(int64_t line, const QString &message);
     bool tick();
     bool header();
-    bool var(int line);
-    bool scope(int line);
+    bool var(int64_t line);
+    bool scope(int64_t line);
     void placesFromScopes();
     bool body(bool apply);
     bool time(std::string_view token);
-    bool change(int line, std::string_view value, std::string_view id, bool apply);
+    bool change(int64_t line, std::string_view value, std::string_view id, bool apply);
     int lookup(std::string_view id) const;
     void setSignal(int signal, std::string_view bits);
     void fill(int64_t upTo);
@@ -70,8 +77,9 @@ private:
     const char *p_;
     const char *end_;
     vk7248fp_loadProgress *progress_;
-    int line_ = 1;
-    int tokenLine_ = 1;
+    vk7248fp_loadedPattern::Limits limits_;
+    int64_t line_ = 1;
+    int64_t tokenLine_ = 1;
     unsigned ticks_ = 0;
     bool applying_ = false;
     QString error_;
@@ -93,7 +101,8 @@ private:
     QString version_;
     std::optional<im::Timescale> timescale_;
     const char *bodyStart_ = nullptr;
-    int bodyLine_ = 1;
+    int64_t bodyLine_ = 1;
+    std::optional<int64_t> trigger_;
 
     // First pass over the changes
     bool timed_ = false;
@@ -114,7 +123,7 @@ private:
     int64_t nextScan_ = 0;
 };
 
-bool Reader::fail(int line, const QString &message)
+bool Reader::fail(int64_t line, const QString &message)
 {
     error_ = line > 0 ? QStringLiteral("Line %1: %2").arg(line).arg(message) : message;
     return false;
@@ -138,7 +147,7 @@ bool Reader::next(std::string_view *token)
 }
 
 // The text between a command and its $end.
-bool Reader::collect(int line, std::string_view command, std::string_view *inside)
+bool Reader::collect(int64_t line, std::string_view command, std::string_view *inside)
 {
     const char *start = p_;
     std::string_view token;
@@ -170,7 +179,7 @@ bool Reader::header()
 {
     std::string_view token;
     while (next(&token)) {
-        const int line = tokenLine_;
+        const int64_t line = tokenLine_;
         if (!tick())
             return false;
         std::string_view inside;
@@ -202,7 +211,9 @@ bool Reader::header()
         } else if (token == "$comment") {
             if (!collect(line, token, &inside))
                 return false;
-            comments_ += text(inside) + QLatin1Char('\n');
+            // A file read whole may hold more comment than a string can.
+            const size_t room = size_t(std::max<int64_t>(im::maxFileBytes - comments_.size(), 0));
+            comments_ += text(inside.substr(0, room)) + QLatin1Char('\n');
         } else if (token == "$version") {
             if (!collect(line, token, &inside))
                 return false;
@@ -219,7 +230,7 @@ bool Reader::header()
     return fail(line_, QStringLiteral("The file ends before $enddefinitions."));
 }
 
-bool Reader::var(int line)
+bool Reader::var(int64_t line)
 {
     // type, width, identifier, name and maybe a bit range; more is ignored
     std::array<std::string_view, 6> parts;
@@ -284,7 +295,7 @@ bool Reader::var(int line)
     return true;
 }
 
-bool Reader::scope(int line)
+bool Reader::scope(int64_t line)
 {
     std::string_view inside;
     if (!collect(line, "$scope", &inside))
@@ -339,7 +350,7 @@ void Reader::setSignal(int signal, std::string_view bits)
     }
 }
 
-bool Reader::change(int line, std::string_view value, std::string_view id, bool apply)
+bool Reader::change(int64_t line, std::string_view value, std::string_view id, bool apply)
 {
     const int first = lookup(id);
     if (apply) {
@@ -369,10 +380,7 @@ void Reader::fill(int64_t upTo)
     upTo = std::min<int64_t>(upTo, result_.scans);
     if (upTo <= nextScan_)
         return;
-    for (size_t g = 0; g < state_.size(); ++g)
-        if ((result_.groupMask >> g) & 1)
-            std::fill(result_.values[g].begin() + nextScan_, result_.values[g].begin() + upTo,
-                      state_[g]);
+    result_.fill(nextScan_, upTo, state_);
     nextScan_ = upTo;
 }
 
@@ -422,7 +430,7 @@ bool Reader::body(bool apply)
     line_ = bodyLine_;
     std::string_view token;
     while (next(&token)) {
-        const int line = tokenLine_;
+        const int64_t line = tokenLine_;
         if (!tick())
             return false;
         switch (token[0]) {
@@ -463,13 +471,19 @@ bool Reader::body(bool apply)
                 return false;
             break;
         }
-        case '$':
+        case '$': {
             if (token == "$dumpvars" || token == "$dumpall" || token == "$dumpon" ||
                 token == "$dumpoff" || token == "$end")
                 break;
-            if (!collect(line, token, nullptr))
+            std::string_view inside;
+            if (!collect(line, token, &inside))
                 return false;
+            // A recording names its trigger scan in a comment after its scans.
+            if (!apply && token == "$comment")
+                if (const auto t = im::statedTrigger(text(inside.substr(0, triggerCommentChars))))
+                    trigger_ = t;
             break;
+        }
         default:
             return fail(
                 line,
@@ -530,6 +544,7 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
     };
     if (!header())
         return done(false);
+    trigger_ = im::statedTrigger(comments_);
     if (signalBits_ > im::channelCount)
         return done(fail(0, im::tooManySignals(signalCount_, signalBits_)));
     placesFromScopes();
@@ -554,7 +569,8 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
     total = std::max<uint64_t>(total, 1);
 
     result_.fileScans = int64_t(std::min<uint64_t>(total, INT64_MAX));
-    result_.scans = int(std::min<uint64_t>(total, vk7248fp_loadedPattern::maxScans));
+    result_.scans = int(std::min<uint64_t>(total, uint64_t(std::max(limits_.scans, 1))));
+    result_.triggerScan = trigger_;
     if (total > uint64_t(result_.scans))
         result_.notes << QStringLiteral("The file holds %1 scans; only the first %2 were read.")
                              .arg(qulonglong(total))
@@ -574,9 +590,7 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
         im::nameChannels(placed.bitNames, placed.channels, &result_.channelNames);
         result_.placedSignals.push_back(std::move(placed));
     }
-    for (size_t g = 0; g < result_.values.size(); ++g)
-        if ((result_.groupMask >> g) & 1)
-            result_.values[g].resize(size_t(result_.scans));
+    result_.makeRoom(limits_.layout);
 
     if (!body(true))
         return done(false);
@@ -592,7 +606,13 @@ bool Reader::run(vk7248fp_loadedPattern *pattern, QString *error)
 bool read(const QByteArray &data, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress)
 {
-    Reader reader(data, progress);
+    return read(data.constData(), data.size(), pattern, error, progress, {});
+}
+
+bool read(const char *data, int64_t size, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress, const vk7248fp_loadedPattern::Limits &limits)
+{
+    Reader reader(data, size, progress, limits);
     return reader.run(pattern, error);
 }
 

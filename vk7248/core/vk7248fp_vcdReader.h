@@ -1,10 +1,13 @@
 #ifndef VK7248FP_VCDREADER_H
 #define VK7248FP_VCDREADER_H
 
+#include "vk7248fp_loadedPattern.h"
+
 #include <QByteArray>
 #include <QString>
 
-struct vk7248fp_loadedPattern;
+#include <cstdint>
+
 struct vk7248fp_loadProgress;
 
 // Reads a Value Change Dump into a pattern.
@@ -23,7 +26,9 @@ struct vk7248fp_loadProgress;
 // A change belongs to the scan its time rounds to. A last time stamp without
 // changes marks the end (the scan it names is not one of the file's); after
 // a last one with changes, that scan is the last. Scans past
-// vk7248fp_loadedPattern::maxScans are not read, with a note.
+// vk7248fp_loadedPattern::maxScans (or the limit the caller gives) are not
+// read, with a note. A comment "Trigger: scan N." (a recording's, after its
+// scans) gives the trigger scan.
 namespace vk7248fp_vcdReader {
 
 // False with one message (with the line number for a syntax error) when the
@@ -32,6 +37,10 @@ namespace vk7248fp_vcdReader {
 // thread.
 bool read(const QByteArray &data, vk7248fp_loadedPattern *pattern, QString *error,
           vk7248fp_loadProgress *progress = nullptr);
+// The same for `size` bytes at `data` (a file mapped into memory, of any
+// size), keeping what `limits` says: as many scans, in that layout.
+bool read(const char *data, int64_t size, vk7248fp_loadedPattern *pattern, QString *error,
+          vk7248fp_loadProgress *progress, const vk7248fp_loadedPattern::Limits &limits);
 
 } // namespace vk7248fp_vcdReader
 

@@ -5,6 +5,7 @@
 #include "vk5927fp_messages.h"
 #include "vk7248_fc.h"
 #include "vk7248fp_acqPatTab.h"
+#include "vk7248fp_captureOpen.h"
 #include "vk7248fp_card.h"
 #include "vk7248fp_genPatTab.h"
 #include "vk7248fp_globals.h"
@@ -14,6 +15,7 @@
 #include "vk7248fp_reportQueue.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -109,6 +111,14 @@ vk7248fp_App::vk7248fp_App(vk7248_fc *fc, bool demoOnly, const QString &address,
         QStringLiteral("Kestrion 7248 Soft Front Panel ") + (fc ? fc->sfpVersion() : QString());
     acqTab->setCardIdentity(card);
     genTab->setCardIdentity(card);
+    // The title names the file the acquisition tab shows, while it shows one.
+    connect(acqTab->captureOpener(), &vk7248fp_captureOpen::shownChanged, this,
+            [this, title = windowTitle()] {
+                const QString path = acqTab->captureOpener()->path();
+                setWindowTitle(path.isEmpty()
+                                   ? title
+                                   : QFileInfo(path).fileName() + QStringLiteral(" - ") + title);
+            });
 
     connect(this, &vk5927fp_AppFC::deviceReset, this, &vk7248fp_App::showCardDirections);
     // Ending the process from an error box stops a run first; the frame's own

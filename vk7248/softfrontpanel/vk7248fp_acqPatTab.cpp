@@ -47,8 +47,16 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
         vk7248fp_patternPlot::HelpAsIs, vk7248fp_patternPlot::SetScanPitch);
     plot->setBuffer(daqBuffer.data(), bufferWords);
     plot->setContent(numOfGroups, numOfScans, groups);
+    // Made first, so that its entry leads the plot's menu.
+    opener = new vk7248fp_captureOpen(plot, this);
     exporter = new vk7248fp_captureExport(
-        plot, [this] { return shownCapture; }, this);
+        plot, [this] { return opener->isShown() ? opener->capture() : shownCapture; }, this);
+    // Without a file, the card's capture is there to keep once an
+    // acquisition took it (the first scans are placeholders with no date).
+    connect(opener, &vk7248fp_captureOpen::shownChanged, this, [this] {
+        exporter->setHasCapture(opener->isShown() ||
+                                (shownCapture.date.isValid() && shownCapture.scans > 0));
+    });
     exporter->saveDataAction()->setShortcut(QKeySequence::Save);
 
     auto *controls = new vk7248fp_runControls(
@@ -122,6 +130,24 @@ vk7248fp_acqPatTab::vk7248fp_acqPatTab(QWidget *setupParent, vk7248fp_card *card
     shownCapture.date = QDateTime();
     // Nor is there anything to save until one does.
     exporter->setHasCapture(false);
+
+    // "Open Capture..." after the run buttons, before the labels; no file
+    // is opened while a run lasts.
+    QAction *openAction = opener->openAction();
+    openPb = new QPushButton(openAction->text(), controls);
+    openPb->setObjectName(QStringLiteral("openCaptureButton"));
+    openPb->setWhatsThis(openAction->whatsThis());
+    openPb->setToolTip(openPb->whatsThis());
+    if (auto *row = qobject_cast<QHBoxLayout *>(controls->layout())) {
+        int at = 0;
+        while (at < row->count() && !row->itemAt(at)->spacerItem())
+            ++at;
+        row->insertWidget(at, openPb);
+    }
+    connect(openPb, &QPushButton::clicked, opener, &vk7248fp_captureOpen::open);
+    connect(this, &vk7248fp_acqPatTab::startStopSignal, openAction, &QAction::setEnabled);
+    connect(openAction, &QAction::changed, openPb,
+            [this, openAction] { openPb->setEnabled(openAction->isEnabled()); });
 
     plot->selGrpToPlot();
 }
@@ -372,7 +398,11 @@ void vk7248fp_acqPatTab::runFinished()
     numOfScans = run->dataScans();
     if (numOfScans == 0) {
         // The plot stays as drawn; its next redraw shows the empty buffer.
-        plot->setContent(numOfGroups, 0, groups);
+        // A file shown gives way to the card's scans, none, at once.
+        if (opener->isShown())
+            plot->newData(numOfGroups, 0, groups);
+        else
+            plot->setContent(numOfGroups, 0, groups);
         keepCapture(run->plan().clockSource, run->plan().scanRate);
         return;
     }

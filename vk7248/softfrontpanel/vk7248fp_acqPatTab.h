@@ -4,6 +4,7 @@
 #include "vk7248fp_acqSetup.h"
 #include "vk7248fp_capture.h"
 #include "vk7248fp_captureExport.h"
+#include "vk7248fp_captureOpen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -79,6 +80,10 @@ public:
     // scans the plot shows with the run's groups, rate and clock, until the
     // next run brings new ones.
     vk7248fp_captureExport *captureExport() const { return exporter; }
+    // "Open Capture...": a file's capture shown in the plot (and saved from
+    // it) until the next acquisition; its button sits beside the run buttons.
+    vk7248fp_captureOpen *captureOpener() const { return opener; }
+    QPushButton *openCaptureButton() const { return openPb; }
     // Who took the captures, for the files.
     void setCardIdentity(const vk7248fp_captureExport::Identity &identity);
 
@@ -104,6 +109,8 @@ private:
     vk7248fp_patternPlot *plot = nullptr;
     vk7248fp_captureExport *exporter = nullptr;
     vk7248fp_capture shownCapture;
+    vk7248fp_captureOpen *opener = nullptr;
+    QPushButton *openPb = nullptr;
     QLabel *scansLabel = nullptr;
     QLabel *daqStateLabel = nullptr;
     QPushButton *setupPb = nullptr;

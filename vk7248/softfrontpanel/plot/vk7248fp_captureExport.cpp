@@ -39,6 +39,9 @@ struct Snapshot {
 void takeSnapshot(const vk7248fp_capture &from, Snapshot *to)
 {
     to->capture = from;
+    // Kept scans do not change: the capture keeps them alive itself.
+    if (from.keeper)
+        return;
     const size_t words = from.buffer && from.scans > 0
                              ? size_t(from.scans) * size_t(em::groupsIn(from.groupMask))
                              : 0;
@@ -221,10 +224,8 @@ void vk7248fp_captureExport::saveData(Range range)
                         : target->format == 1 ? vk7248fp_captureFile::Format::Csv
                                               : vk7248fp_captureFile::Format::Vcd;
     QString error;
-    if (!vk7248fp_captureFile::save(
-            target->path,
-            vk7248fp_captureFile::write(format, snapshot.capture, scans.first, scans.count),
-            &error))
+    if (!vk7248fp_captureFile::save(target->path, format, snapshot.capture, scans.first,
+                                    scans.count, &error))
         showWarningMessage(error);
 }
 
