@@ -48,6 +48,19 @@ bool writable(const QString &path, QString *problem)
     return true;
 }
 
+// --rate and --clock, as every run takes them; `rateDefault` ends --rate's help.
+void addClockOptions(QCommandLineParser &parser, const QString &rateDefault)
+{
+    parser.addOption({QStringLiteral("rate"),
+                      QStringLiteral("Scan rate of the internal clock in scans per second (%1).")
+                          .arg(rateDefault),
+                      QStringLiteral("hz")});
+    parser.addOption({QStringLiteral("clock"),
+                      QStringLiteral("Clock source: internal (default), motherboard, channel1 "
+                                     ".. channel8."),
+                      QStringLiteral("source")});
+}
+
 // The serial number for a file's header; nothing when the card does not say.
 QString serialNumber(vk7248fp_card *card)
 {
@@ -55,6 +68,21 @@ QString serialNumber(vk7248fp_card *card)
     if (!card->readSerialNo(&serial, nullptr).ok())
         return QString();
     return QString::asprintf("%08lx", static_cast<unsigned long>(serial));
+}
+
+// What a file says of a run's scans and where they came from; the scans
+// and the serial number are the caller's to add.
+vk7248fp_capture describeCapture(const QCommandLineParser &parser, int mask, int clkSrc,
+                                 double rate)
+{
+    vk7248fp_capture c;
+    c.groupMask = mask;
+    c.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
+    c.clockSource = clkSrc;
+    c.descriptor = parser.value(QStringLiteral("address")).trimmed();
+    c.fcNumber = parser.value(QStringLiteral("fc")).toInt();
+    c.software = QStringLiteral("vk7248-cli %1").arg(QCoreApplication::applicationVersion());
+    return c;
 }
 } // namespace
 
@@ -92,6 +120,24 @@ bool vk7248cli_runCommands::clockOptions(const QCommandLineParser &parser, int &
             return false;
         }
         rate = *r;
+    }
+    return true;
+}
+
+bool vk7248cli_runCommands::openInPlace(vk7248cli_outputTarget &target, const QString &output)
+{
+    QString problem;
+    const vk7248cli_outputTarget::Outcome opened =
+        target.open([this] { return signalled() || timeUp(); }, &problem);
+    if (opened == vk7248cli_outputTarget::Outcome::Failed) {
+        fail(UsageError, problem);
+        return false;
+    }
+    if (opened == vk7248cli_outputTarget::Outcome::GaveUp) {
+        if (signalled())
+            m_signals->endAsSignalled();
+        reportTimeout(QStringLiteral("waiting for a reader of \"%1\"").arg(output));
+        return false;
     }
     return true;
 }
@@ -219,14 +265,7 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
                       QStringLiteral("Scans to acquire (at most what the FIFO holds for the "
                                      "groups' pairs)."),
                       QStringLiteral("n")});
-    parser.addOption({QStringLiteral("rate"),
-                      QStringLiteral("Scan rate of the internal clock in scans per second "
-                                     "(default 10000; \"833.333k\" alike)."),
-                      QStringLiteral("hz")});
-    parser.addOption({QStringLiteral("clock"),
-                      QStringLiteral("Clock source: internal (default), motherboard, channel1 "
-                                     ".. channel8."),
-                      QStringLiteral("source")});
+    addClockOptions(parser, QStringLiteral("default 10000; \"833.333k\" alike"));
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("FILE.vcd, FILE.csv, FILE.sr, a named pipe or device, or - "
                                      "for standard output."),
@@ -277,19 +316,8 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     // redirection: a pipe's reader is waited for, and what cannot be opened
     // keeps no card busy.
     const auto giveUp = [this] { return signalled() || timeUp(); };
-    if (target.kind() == Kind::InPlace) {
-        const Outcome opened = target.open(giveUp, &problem);
-        if (opened == Outcome::Failed) {
-            fail(UsageError, problem);
-            return failure();
-        }
-        if (opened == Outcome::GaveUp) {
-            if (signalled())
-                m_signals->endAsSignalled();
-            reportTimeout(QStringLiteral("waiting for a reader of \"%1\"").arg(output));
-            return failure();
-        }
-    }
+    if (target.kind() == Kind::InPlace && !openInPlace(target, output))
+        return failure();
 
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
@@ -317,17 +345,11 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
         timedOut = watch(run, limits);
     }
 
-    vk7248fp_capture capture;
+    vk7248fp_capture capture = describeCapture(parser, *mask, clkSrc, rate);
     capture.buffer = run.data();
     capture.scans = run.dataScans();
-    capture.groupMask = *mask;
-    capture.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
-    capture.clockSource = clkSrc;
-    capture.descriptor = parser.value(QStringLiteral("address")).trimmed();
-    capture.fcNumber = parser.value(QStringLiteral("fc")).toInt();
     if (run.dataRead())
         capture.serialNumber = serialNumber(card);
-    capture.software = QStringLiteral("vk7248-cli %1").arg(QCoreApplication::applicationVersion());
     closeCard(session);
     if (m_signals->received())
         m_signals->endAsSignalled();
@@ -385,14 +407,7 @@ int vk7248cli_runCommands::record(const QStringList &arguments)
             true);
     parser.addOption({QStringLiteral("groups"), QStringLiteral("Groups to record, e.g. 1,3."),
                       QStringLiteral("list")});
-    parser.addOption({QStringLiteral("rate"),
-                      QStringLiteral("Scan rate of the internal clock in scans per second "
-                                     "(default 10000; \"833.333k\" alike)."),
-                      QStringLiteral("hz")});
-    parser.addOption({QStringLiteral("clock"),
-                      QStringLiteral("Clock source: internal (default), motherboard, channel1 "
-                                     ".. channel8."),
-                      QStringLiteral("source")});
+    addClockOptions(parser, QStringLiteral("default 10000; \"833.333k\" alike"));
     parser.addOption({QStringLiteral("seconds"),
                       QStringLiteral("Record this much of the card's time."), QStringLiteral("s")});
     parser.addOption(
@@ -488,19 +503,8 @@ int vk7248cli_runCommands::record(const QStringList &arguments)
     using Kind = vk7248cli_outputTarget::Kind;
     using Outcome = vk7248cli_outputTarget::Outcome;
     const auto giveUp = [this] { return signalled() || timeUp(); };
-    if (target.kind() == Kind::InPlace) {
-        const Outcome opened = target.open(giveUp, &problem);
-        if (opened == Outcome::Failed) {
-            fail(UsageError, problem);
-            return failure();
-        }
-        if (opened == Outcome::GaveUp) {
-            if (signalled())
-                m_signals->endAsSignalled();
-            reportTimeout(QStringLiteral("waiting for a reader of \"%1\"").arg(output));
-            return failure();
-        }
-    }
+    if (target.kind() == Kind::InPlace && !openInPlace(target, output))
+        return failure();
 
     vk7248cli_session session;
     if (const int opened = openCard(parser, session))
@@ -520,15 +524,8 @@ int vk7248cli_runCommands::record(const QStringList &arguments)
 
     // The file is written as the scans come: a regular file in place (not
     // replaced at the end), so what a full disk or a signal leaves is whole.
-    vk7248fp_capture description;
-    description.groupMask = *mask;
-    description.scanRateHz = clkSrc == pat::clockInternal ? rate : 0.0;
-    description.clockSource = clkSrc;
-    description.descriptor = parser.value(QStringLiteral("address")).trimmed();
-    description.fcNumber = parser.value(QStringLiteral("fc")).toInt();
+    vk7248fp_capture description = describeCapture(parser, *mask, clkSrc, rate);
     description.serialNumber = serialNumber(card);
-    description.software =
-        QStringLiteral("vk7248-cli %1").arg(QCoreApplication::applicationVersion());
     description.date = QDateTime::currentDateTime();
     auto file = std::make_shared<vk7248fp_recordingFile>(
         *format == cf::Format::Vcd ? vk7248fp_recordingFile::Vcd : vk7248fp_recordingFile::Csv,
@@ -611,14 +608,7 @@ int vk7248cli_runCommands::generate(const QStringList &arguments)
                                      "repeat, hold (its last value) or zeros; without it the "
                                      "length is held to the file's."),
                       QStringLiteral("how")});
-    parser.addOption({QStringLiteral("rate"),
-                      QStringLiteral("Scan rate of the internal clock in scans per second "
-                                     "(default 10000, or the file's)."),
-                      QStringLiteral("hz")});
-    parser.addOption({QStringLiteral("clock"),
-                      QStringLiteral("Clock source: internal (default), motherboard, channel1 "
-                                     ".. channel8."),
-                      QStringLiteral("source")});
+    addClockOptions(parser, QStringLiteral("default 10000, or the file's"));
     parser.addOption({QStringLiteral("once"), QStringLiteral("Play the pattern once (default).")});
     parser.addOption({QStringLiteral("seconds"),
                       QStringLiteral("Repeat the pattern for this many seconds."),

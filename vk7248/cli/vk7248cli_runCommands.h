@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCommandLineParser;
+class vk7248cli_outputTarget;
 class vk7248cli_signals;
 class vk7248fp_card;
 class vk7248fp_patternRun;
@@ -45,6 +46,10 @@ private:
     bool fifoSize(vk7248fp_card *card, std::optional<int> *words);
     bool clockOptions(const QCommandLineParser &parser, int &clkSrc, double &rate,
                       QString &problem) const;
+    // Opens a pipe or a device before the card, as a shell opens a
+    // redirection (a pipe's reader is waited for, up to a signal or the time
+    // limit); false, reported, when it cannot be or was given up.
+    bool openInPlace(vk7248cli_outputTarget &target, const QString &output);
 };
 
 #endif
