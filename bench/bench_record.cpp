@@ -202,6 +202,8 @@ int main(int argc, char *argv[])
     const Recorded minute = recordFor(longSeconds, pauses);
     std::printf("record_rss_growth_60s %.2f MiB\n", minute.rssGrowthMiB);
     std::printf("record_60s_seconds %.0f s\n", longSeconds);
+    // An overrun ends a recording early: what the growth above was measured over.
+    std::printf("record_60s_recorded_seconds %.1f s\n", double(minute.scans) / topRate);
     std::printf("record_60s_longest_machine_pause %.1f ms\n", minute.longestPauseMs);
     overruns += minute.overrun;
     unexplained += minute.overrun && minute.longestPauseMs < toleratedMs;

@@ -12,6 +12,7 @@
 #include "vk7248fp_patternRun.h"
 #include "vk7248fp_recordSetup.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -730,6 +731,15 @@ void tst_vk7248fp_acqPatTab::recordsThroughTheTab()
     QFETCH(int, posttrigger);
     vk7248fp_acqPatTab *t = benchTab();
     QVERIFY(t);
+    // An acquisition first: its scans are not what the recording shows, so
+    // the save entries must not offer them afterwards.
+    t->setupDialog()->numOfScansBox()->setValue(100);
+    {
+        RunStepper acquisition(t->patternRun(), 1000 * kUs);
+        t->acquireButton()->click();
+        QVERIFY(waitForRunEnd(t));
+    }
+    QVERIFY(t->captureExport()->saveDataAction()->isEnabled());
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     ModalAnswerer answerer;
@@ -761,6 +771,7 @@ void tst_vk7248fp_acqPatTab::recordsThroughTheTab()
     QVERIFY(t->acquireButton()->isEnabled());
     QVERIFY(!t->isRunning());
     QVERIFY(liveScans > 0);
+    QVERIFY(!t->captureExport()->saveDataAction()->isEnabled());
     QVERIFY2(t->recordingLabel()->text().startsWith(QString("Recorded to \"%1\": ").arg(name)),
              qPrintable(t->recordingLabel()->text()));
     vk7248fp_loadedPattern p;

@@ -316,6 +316,10 @@ void vk7248fp_acqPatTab::startRecording()
     recording = true;
     liveShown = false;
     triggerShown = false;
+    // The plot now shows the recording's last scans, whose file holds them:
+    // the earlier acquisition is no longer what the save entries would take.
+    shownCapture = vk7248fp_capture();
+    exporter->setHasCapture(false);
     recordingPath = recordSetup->filePath();
     recordPb->setText(QStringLiteral("Stop"));
     acquirePb->setEnabled(false);
