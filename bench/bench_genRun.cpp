@@ -16,6 +16,7 @@
 // millisecond overslept during each run: a core held for longer than the
 // FIFO lasts starves the run on it. Then an acquisition waiting on a clock
 // that never ticks: its CPU. Prints "name value unit" lines.
+#include "HeldLook.h"
 #include "PauseWatch.h"
 #include "SimBench.h"
 #include "vk7248.h"
@@ -226,21 +227,7 @@ bool survivesHold(int mask, int length, double hold)
         const int64_t fullNs = int64_t(double(16384 / pairs) / topRate * 1e9);
         run.start(
             vk7248fp_runPlan::generation(mask, 1, topRate, length, true, pattern.data(), 16384));
-        for (int look = 1; look <= 30 && run.isRunning();) {
-            QCoreApplication::processEvents();
-            if (!run.waitsForStep())
-                continue;
-            int64_t step = run.lastWaitNs();
-            if (look == 15)
-                step += int64_t(hold * double(fullNs));
-            bench.advanceClock(step);
-            if (look == 30)
-                run.stop();
-            run.step(step);
-            ++look;
-        }
-        while (run.isRunning())
-            QCoreApplication::processEvents();
+        runWithOneHeldLook(run, bench, int64_t(hold * double(fullNs)));
         survived = !run.endedInUnderrun();
     }
     vk7248_close(vi);

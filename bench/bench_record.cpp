@@ -8,6 +8,7 @@
 // machine's pauses do not explain (record_overruns_unexplained), and how
 // much the resident memory grew over a long recording
 // (record_rss_growth_60s). Prints "name value unit" lines.
+#include "HeldLook.h"
 #include "PauseWatch.h"
 #include "SimBench.h"
 #include "vk7248.h"
@@ -68,21 +69,7 @@ bool survivesHold(int mask, double hold)
         vk7248fp_runPlan::Record r;
         r.sink = std::make_shared<CountingSink>();
         run.start(vk7248fp_runPlan::recording(mask, 1, topRate, 16384, r));
-        for (int look = 1; look <= 30 && run.isRunning();) {
-            QCoreApplication::processEvents();
-            if (!run.waitsForStep())
-                continue;
-            int64_t step = run.lastWaitNs();
-            if (look == 15)
-                step += int64_t(hold * double(fullNs));
-            bench.advanceClock(step);
-            if (look == 30)
-                run.stop();
-            run.step(step);
-            ++look;
-        }
-        while (run.isRunning())
-            QCoreApplication::processEvents();
+        runWithOneHeldLook(run, bench, int64_t(hold * double(fullNs)));
         survived = !run.endedInOverrun();
     }
     vk7248_close(vi);
