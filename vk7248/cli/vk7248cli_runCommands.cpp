@@ -124,6 +124,27 @@ bool vk7248cli_runCommands::clockOptions(const QCommandLineParser &parser, int &
     return true;
 }
 
+bool vk7248cli_runCommands::sampling(const QCommandLineParser &parser, const QString &command,
+                                     std::optional<int> &mask, int &clkSrc, double &rate,
+                                     int &status) const
+{
+    if (!words(parser).isEmpty()) {
+        status = usageError(parser, QStringLiteral("%1 takes options only").arg(command));
+        return false;
+    }
+    mask = parse::groupList(parser.value(QStringLiteral("groups")));
+    if (!mask) {
+        status = usageError(parser, QStringLiteral("--groups needs groups 1 to 6, e.g. 1,3"));
+        return false;
+    }
+    QString problem;
+    if (!clockOptions(parser, clkSrc, rate, problem)) {
+        status = usageError(parser, problem);
+        return false;
+    }
+    return true;
+}
+
 bool vk7248cli_runCommands::openInPlace(vk7248cli_outputTarget &target, const QString &output)
 {
     QString problem;
@@ -276,16 +297,12 @@ int vk7248cli_runCommands::acquire(const QStringList &arguments)
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
-    if (!words(parser).isEmpty())
-        return usageError(parser, QStringLiteral("acquire takes options only"));
-    const std::optional<int> mask = parse::groupList(parser.value(QStringLiteral("groups")));
-    if (!mask)
-        return usageError(parser, QStringLiteral("--groups needs groups 1 to 6, e.g. 1,3"));
+    std::optional<int> mask;
     int clkSrc = 0;
     double rate = 0.0;
+    if (!sampling(parser, QStringLiteral("acquire"), mask, clkSrc, rate, status))
+        return status;
     QString problem;
-    if (!clockOptions(parser, clkSrc, rate, problem))
-        return usageError(parser, problem);
     const QString output = parser.value(QStringLiteral("output"));
     if (output.isEmpty())
         return usageError(parser, QStringLiteral("--output FILE is missing (- for standard "
@@ -434,16 +451,12 @@ int vk7248cli_runCommands::record(const QStringList &arguments)
     int status = Done;
     if (!parse(parser, arguments, status))
         return status;
-    if (!words(parser).isEmpty())
-        return usageError(parser, QStringLiteral("record takes options only"));
-    const std::optional<int> mask = parse::groupList(parser.value(QStringLiteral("groups")));
-    if (!mask)
-        return usageError(parser, QStringLiteral("--groups needs groups 1 to 6, e.g. 1,3"));
+    std::optional<int> mask;
     int clkSrc = 0;
     double rate = 0.0;
+    if (!sampling(parser, QStringLiteral("record"), mask, clkSrc, rate, status))
+        return status;
     QString problem;
-    if (!clockOptions(parser, clkSrc, rate, problem))
-        return usageError(parser, problem);
     vk7248fp_runPlan::Record r;
     if (parser.isSet(QStringLiteral("seconds"))) {
         const std::optional<double> s = parse::seconds(parser.value(QStringLiteral("seconds")));

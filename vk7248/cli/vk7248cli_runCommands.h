@@ -46,6 +46,10 @@ private:
     bool fifoSize(vk7248fp_card *card, std::optional<int> *words);
     bool clockOptions(const QCommandLineParser &parser, int &clkSrc, double &rate,
                       QString &problem) const;
+    // The groups and clock of a run that samples the card (acquire,
+    // record); false, with a usage error's status, when they are wrong.
+    bool sampling(const QCommandLineParser &parser, const QString &command,
+                  std::optional<int> &mask, int &clkSrc, double &rate, int &status) const;
     // Opens a pipe or a device before the card, as a shell opens a
     // redirection (a pipe's reader is waited for, up to a signal or the time
     // limit); false, reported, when it cannot be or was given up.
