@@ -482,7 +482,6 @@ void vk7248fp_patternRun::watchRecording()
             m_queue->markTrigger(scan);
         });
 
-    bool complete = false;
     for (;;) {
         if (!handleStop() || m_abandoned)
             break;
@@ -500,10 +499,8 @@ void vk7248fp_patternRun::watchRecording()
         publish(m_daqState, int32_t(std::min<int64_t>(m_recorded, INT32_MAX)));
         if (m_queue->failed())
             break;
-        if (m_gate->done()) {
-            complete = true;
+        if (m_gate->done())
             break;
-        }
         // The card ended by itself: its FIFO filled before it was read.
         if (m_daqState == vk7248_STATE_END && !m_stopSent) {
             m_overrun = true;
@@ -512,16 +509,13 @@ void vk7248fp_patternRun::watchRecording()
         // A stop the card took: what it acquired before is drained.
         if (m_stopSent)
             break;
-        if (deadline && nowNs() >= deadline) {
-            complete = true;
+        if (deadline && nowNs() >= deadline)
             break;
-        }
         int64_t wait = pace::infinitePollIntervalNs(capacity * m_pairs, m_pairs, m_plan.scanRate);
         if (m_stopRefused)
             wait = std::min(wait, m_stopRefusedAt + pace::stopGraceNs - lookStart);
         waitBeforeNextLook(std::max<int64_t>(lookStart + wait - nowNs(), 1));
     }
-    (void)complete;
 
     tail(m_daqState);
     // What the card acquired before the stop is part of the recording.
