@@ -259,6 +259,23 @@ QStringList vk7248cli_command::words(const QCommandLineParser &parser)
     return w;
 }
 
+bool vk7248cli_command::groupWords(const QCommandLineParser &parser, QList<int> &groups,
+                                   int &status) const
+{
+    groups.clear();
+    for (const QString &word : words(parser)) {
+        const std::optional<int> g = vk7248cli_parse::group(word);
+        if (!g) {
+            status = usageError(parser, QStringLiteral("\"%1\" is not a group (1 to 6)").arg(word));
+            return false;
+        }
+        groups << *g;
+    }
+    if (groups.isEmpty())
+        groups = {1, 2, 3, 4, 5, 6};
+    return true;
+}
+
 int vk7248cli_command::checkBench() const
 {
     const char *refusal = simbench_refusedDescription ? simbench_refusedDescription() : nullptr;

@@ -3,6 +3,7 @@
 
 #include "vk7248fp_card.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -104,6 +105,9 @@ protected:
     static QString helpText(const QCommandLineParser &parser);
     // The positional words after the command's name.
     static QStringList words(const QCommandLineParser &parser);
+    // The groups the words name, all six without words; false, with a
+    // usage error's status, when a word is no group.
+    bool groupWords(const QCommandLineParser &parser, QList<int> &groups, int &status) const;
 
     // Opens the card the address options name; Done, UsageError or
     // Unavailable (with the driver's words).

@@ -110,14 +110,8 @@ int vk7248cli_logCommands::log(const QStringList &arguments)
     if (!parse(parser, arguments, status))
         return status;
     QList<int> groups;
-    for (const QString &word : words(parser)) {
-        const std::optional<int> g = parse::group(word);
-        if (!g)
-            return usageError(parser, QStringLiteral("\"%1\" is not a group (1 to 6)").arg(word));
-        groups << *g;
-    }
-    if (groups.isEmpty())
-        groups = {1, 2, 3, 4, 5, 6};
+    if (!groupWords(parser, groups, status))
+        return status;
     const std::optional<int64_t> every = interval(parser, 1'000'000'000, &status);
     if (!every)
         return status;
