@@ -206,11 +206,10 @@ bool tst_vk7248fp_captureOpen::cardWindow()
     return true;
 }
 
-QList<ModalAnswerer::Seen> tst_vk7248fp_captureOpen::openThrough(QAbstractButton *button,
-                                                                 const QString &path,
-                                                                 const QStringList &answers)
+namespace {
+// The next file dialog takes `path` as typed; any other dialog is refused.
+void chooseFile(ModalAnswerer &answerer, const QString &path)
 {
-    ModalAnswerer answerer;
     answerer.act([path](QDialog *d) {
         auto *files = qobject_cast<QFileDialog *>(d);
         auto *name =
@@ -222,6 +221,15 @@ QList<ModalAnswerer::Seen> tst_vk7248fp_captureOpen::openThrough(QAbstractButton
         name->setText(path);
         d->accept();
     });
+}
+} // namespace
+
+QList<ModalAnswerer::Seen> tst_vk7248fp_captureOpen::openThrough(QAbstractButton *button,
+                                                                 const QString &path,
+                                                                 const QStringList &answers)
+{
+    ModalAnswerer answerer;
+    chooseFile(answerer, path);
     for (const QString &a : answers)
         answerer.answer(a);
     button->click();
@@ -231,17 +239,7 @@ QList<ModalAnswerer::Seen> tst_vk7248fp_captureOpen::openThrough(QAbstractButton
 void tst_vk7248fp_captureOpen::saveThrough(QAction *action, const QString &path)
 {
     ModalAnswerer answerer;
-    answerer.act([path](QDialog *d) {
-        auto *files = qobject_cast<QFileDialog *>(d);
-        auto *name =
-            files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name) {
-            d->reject();
-            return;
-        }
-        name->setText(path);
-        d->accept();
-    });
+    chooseFile(answerer, path);
     action->trigger();
 }
 
