@@ -208,30 +208,17 @@ constexpr double topRate = 833333.333333;
 // `hold` of a full FIFO's time just as a look falls due (stepped clock).
 bool survivesHold(int mask, int length, double hold)
 {
-    simbench::SimBench &bench = simbench::SimBench::instance();
-    bench.loadBuiltIn();
-    bench.useManualClock(1'000'000);
-    ViSession vi = 0;
-    if (vk7248_init("VXI0::1::INSTR", 1, 1, 1, &vi) != VI_SUCCESS)
-        return false;
-    bool survived = false;
-    {
-        vk7248fp_card card(vi);
-        vk7248fp_patternRun run(&card);
-        run.setPacing(vk7248fp_patternRun::Pacing::Stepped);
-        const int groups = __builtin_popcount(unsigned(mask));
-        std::vector<uint16_t> pattern(size_t(length) * size_t(groups));
-        for (size_t i = 0; i < pattern.size(); ++i)
-            pattern[i] = uint16_t(i * 37 & 0xFF);
-        const int pairs = (mask & 3 ? 1 : 0) + (mask & 12 ? 1 : 0) + (mask & 48 ? 1 : 0);
-        const int64_t fullNs = int64_t(double(16384 / pairs) / topRate * 1e9);
-        run.start(
-            vk7248fp_runPlan::generation(mask, 1, topRate, length, true, pattern.data(), 16384));
-        runWithOneHeldLook(run, bench, int64_t(hold * double(fullNs)));
-        survived = !run.endedInUnderrun();
-    }
-    vk7248_close(vi);
-    return survived;
+    const int groups = __builtin_popcount(unsigned(mask));
+    std::vector<uint16_t> pattern(size_t(length) * size_t(groups));
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint16_t(i * 37 & 0xFF);
+    return survivesHeldLook(
+        mask, topRate, hold,
+        [&](vk7248fp_patternRun &run) {
+            run.start(vk7248fp_runPlan::generation(mask, 1, topRate, length, true, pattern.data(),
+                                                   16384));
+        },
+        [](vk7248fp_patternRun &run) { return !run.endedInUnderrun(); });
 }
 
 // The longest hold (as a fraction of a full FIFO's time, to 0.005) that

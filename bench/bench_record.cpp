@@ -53,27 +53,14 @@ public:
 // holds just as a look falls due (stepped clock).
 bool survivesHold(int mask, double hold)
 {
-    simbench::SimBench &bench = simbench::SimBench::instance();
-    bench.loadBuiltIn();
-    bench.useManualClock(1'000'000);
-    ViSession vi = 0;
-    if (vk7248_init("VXI0::1::INSTR", 1, 1, 1, &vi) != VI_SUCCESS)
-        return false;
-    bool survived = false;
-    {
-        vk7248fp_card card(vi);
-        vk7248fp_patternRun run(&card);
-        run.setPacing(vk7248fp_patternRun::Pacing::Stepped);
-        const int pairs = (mask & 3 ? 1 : 0) + (mask & 12 ? 1 : 0) + (mask & 48 ? 1 : 0);
-        const int64_t fullNs = int64_t(double(16384 / pairs) / topRate * 1e9);
-        vk7248fp_runPlan::Record r;
-        r.sink = std::make_shared<CountingSink>();
-        run.start(vk7248fp_runPlan::recording(mask, 1, topRate, 16384, r));
-        runWithOneHeldLook(run, bench, int64_t(hold * double(fullNs)));
-        survived = !run.endedInOverrun();
-    }
-    vk7248_close(vi);
-    return survived;
+    return survivesHeldLook(
+        mask, topRate, hold,
+        [&](vk7248fp_patternRun &run) {
+            vk7248fp_runPlan::Record r;
+            r.sink = std::make_shared<CountingSink>();
+            run.start(vk7248fp_runPlan::recording(mask, 1, topRate, 16384, r));
+        },
+        [](vk7248fp_patternRun &run) { return !run.endedInOverrun(); });
 }
 
 // Resident memory of the process, in MiB.
