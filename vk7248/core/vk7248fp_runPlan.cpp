@@ -13,6 +13,19 @@ int groupsIn(int mask)
 {
     return int(std::bitset<pat::groupCount>(unsigned(mask)).count());
 }
+
+// What every kind of run has: its groups, clock and the card's FIFO.
+vk7248fp_runPlan planOf(vk7248fp_runPlan::Kind kind, int groupMask, int clockSource,
+                        double scanRate, std::optional<int> fifoSize)
+{
+    vk7248fp_runPlan plan;
+    plan.kind = kind;
+    plan.groupMask = groupMask;
+    plan.clockSource = clockSource;
+    plan.scanRate = scanRate;
+    plan.fifoSize = fifoSize;
+    return plan;
+}
 } // namespace
 
 int vk7248fp_runPlan::groupsInScan() const
@@ -23,12 +36,7 @@ int vk7248fp_runPlan::groupsInScan() const
 vk7248fp_runPlan vk7248fp_runPlan::acquisition(int groupMask, int clockSource, double scanRate,
                                                int scans, std::optional<int> fifoSize)
 {
-    vk7248fp_runPlan plan;
-    plan.kind = Acquisition;
-    plan.groupMask = groupMask;
-    plan.clockSource = clockSource;
-    plan.scanRate = scanRate;
-    plan.fifoSize = fifoSize;
+    vk7248fp_runPlan plan = planOf(Acquisition, groupMask, clockSource, scanRate, fifoSize);
     // The read-back buffer holds so many scans of these groups.
     plan.scans = std::clamp(scans, 0, pat::sampleBufferWords / plan.groupsInScan());
     return plan;
@@ -38,13 +46,8 @@ vk7248fp_runPlan vk7248fp_runPlan::generation(int groupMask, int clockSource, do
                                               int length, bool infinite, const uint16_t *words,
                                               std::optional<int> fifoSize)
 {
-    vk7248fp_runPlan plan;
-    plan.kind = Generation;
-    plan.groupMask = groupMask;
-    plan.clockSource = clockSource;
-    plan.scanRate = scanRate;
+    vk7248fp_runPlan plan = planOf(Generation, groupMask, clockSource, scanRate, fifoSize);
     plan.infinite = infinite;
-    plan.fifoSize = fifoSize;
     // The driver reads length x used groups words from the buffer.
     plan.scans = std::clamp(length, 0, pat::sampleBufferWords / plan.groupsInScan());
     const size_t count = size_t(plan.scans) * size_t(plan.groupsInScan());
@@ -58,12 +61,7 @@ vk7248fp_runPlan vk7248fp_runPlan::generation(int groupMask, int clockSource, do
 vk7248fp_runPlan vk7248fp_runPlan::recording(int groupMask, int clockSource, double scanRate,
                                              std::optional<int> fifoSize, const Record &record)
 {
-    vk7248fp_runPlan plan;
-    plan.kind = Recording;
-    plan.groupMask = groupMask;
-    plan.clockSource = clockSource;
-    plan.scanRate = scanRate;
-    plan.fifoSize = fifoSize;
+    vk7248fp_runPlan plan = planOf(Recording, groupMask, clockSource, scanRate, fifoSize);
     plan.record = record;
     const int pairs = std::max(pat::pairsInUse(groupMask), 1);
     const int most = fifoSize.value_or(pat::defaultFifoSize) / pairs;
