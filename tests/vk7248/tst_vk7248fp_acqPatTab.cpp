@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,7 @@ private slots:
     void recordSetupSaysWhatIsWrong_data();
     void recordSetupSaysWhatIsWrong();
     void recordingOverrunIsTold();
+    void recordingFileThatCannotBeOpenedStartsNothing();
     void demoRecordsNothing();
 
 private:
@@ -886,6 +888,29 @@ void tst_vk7248fp_acqPatTab::recordingOverrunIsTold()
 }
 
 // Demo mode has no card to record from: the button is greyed.
+// A file the system will not open (here a folder with the file's name)
+// is said in a box, and no run starts: the card is not touched.
+void tst_vk7248fp_acqPatTab::recordingFileThatCannotBeOpenedStartsNothing()
+{
+    vk7248fp_acqPatTab *t = benchTab();
+    QVERIFY(t);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("taken.vcd");
+    QVERIFY(QDir().mkdir(path));
+    ModalAnswerer answerer;
+    answerRecordSetup(answerer, path, 0);
+    answerer.answer("OK");
+    QSignalSpy signal(t, &vk7248fp_acqPatTab::startStopSignal);
+    t->recordButton()->click();
+    QTRY_COMPARE(answerer.seen.size(), 2);
+    QVERIFY2(answerer.seen[1].text.startsWith(QString("Cannot record to \"%1\"").arg(path)),
+             qPrintable(answerer.seen[1].text));
+    QVERIFY(!t->recordingRun()->isRunning());
+    QCOMPARE(signal.count(), 0);
+    QCOMPARE(t->recordButton()->text(), QString("Record..."));
+    QVERIFY(t->acquireButton()->isEnabled());
+}
+
 void tst_vk7248fp_acqPatTab::demoRecordsNothing()
 {
     vk7248fp_acqPatTab t(nullptr, nullptr);
